@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for the given number of
+# seconds (default 60) on its seed corpus. Exits non-zero when any target finds a crash.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_EACH="${1:-60}"
+BUILD=build/fuzz
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBRIKKESJEKK_FUZZ=ON >/dev/null
+cmake --build "$BUILD" -j "$(nproc)"
+status=0
+for bin in "$BUILD"/fuzz/*_fuzz; do
+  [ -x "$bin" ] || continue
+  name=$(basename "$bin")
+  seeds="fuzz/corpus/${name%_fuzz}"
+  work="$BUILD/corpus/${name%_fuzz}"
+  mkdir -p "$work"
+  echo "fuzzing $name for ${SECONDS_EACH}s"
+  if ! "$bin" -max_total_time="$SECONDS_EACH" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$BUILD/" "$work" "$seeds" > "$BUILD/$name.log" 2>&1; then
+    echo "$name found a problem:"; tail -n 40 "$BUILD/$name.log"; status=1
+  else
+    grep -E 'stat::number_of_executed_units' "$BUILD/$name.log" | sed "s/^/  $name: /" || true
+  fi
+done
+exit $status
