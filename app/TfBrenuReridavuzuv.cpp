@@ -1,0 +1,125 @@
+// The main window: construction, wiring of every handler, start-up, the chip-number field and
+// the two timers that close a check.
+#include "app/TfBrenuReridavuzuv.h"
+
+#include <QPushButton>
+
+#include "formats/Cp1252.h"
+#include "ui/BannerButton.h"
+#include "ui/ComboBox.h"
+#include "ui/Edit.h"
+#include "ui/Gauge.h"
+#include "ui/Label.h"
+#include "ui/OnOffSwitch.h"
+#include "ui/Panel.h"
+#include "ui/SpeedButton.h"
+#include "ui/StationApplication.h"
+
+namespace app {
+
+using formats::W;
+
+namespace {
+const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
+}
+
+TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
+  form_.setupUi(this);
+  Timer1.setParent(this);
+  Timer2.setParent(this);
+  createReaderLink();
+  connectHandlers();
+  FormCreate();
+}
+
+TfBrenuReridavuzuv::~TfBrenuReridavuzuv() = default;
+
+void TfBrenuReridavuzuv::connectHandlers() {
+  // Every handler runs inside the one catch point, so an error that escapes it ends in the error
+  // box and the station goes on.
+  auto guard = [this](void (TfBrenuReridavuzuv::*handler)()) {
+    return [this, handler] { ui::StationApplication::runGuarded([&] { (this->*handler)(); }); };
+  };
+  connect(form_.Edit1, &ui::Edit::entered, this, guard(&TfBrenuReridavuzuv::Edit1Enter));
+  connect(form_.Edit1, &ui::Edit::exited, this, guard(&TfBrenuReridavuzuv::Edit1Exit));
+  connect(form_.Edit1, &ui::Edit::keyPressed, this, [this](char& key) {
+    ui::StationApplication::runGuarded([&] { Edit1KeyPress(key); });
+  });
+  connect(form_.Button1, &QPushButton::clicked, this, guard(&TfBrenuReridavuzuv::Button1Click));
+  connect(form_.LMDButton2, &ui::BannerButton::clicked, this,
+          guard(&TfBrenuReridavuzuv::LMDButton2Click));
+  connect(form_.SpeedButton1, &ui::SpeedButton::clicked, this,
+          guard(&TfBrenuReridavuzuv::SpeedButton1Click));
+  connect(&Timer1, &StationTimer::tick, this, guard(&TfBrenuReridavuzuv::Timer1Timer));
+  connect(&Timer2, &StationTimer::tick, this, guard(&TfBrenuReridavuzuv::Timer2Timer));
+}
+
+void TfBrenuReridavuzuv::FormCreate() {
+  form_.lbusb->setCaption(W("Ikke tilkoblet"));
+  // The reader block ends silently at its first error; the operator can search again with
+  // "Søk etter brikkeleser".
+  try {
+    readerStartup();
+  } catch (...) {
+  }
+  try {
+    SpeedButton1Click();
+  } catch (...) {
+    form_.cbeventuid->setCaption(W("Ikke kontakt med server"));
+  }
+}
+
+void TfBrenuReridavuzuv::Edit1Enter() {
+  form_.lbukjent->hide();
+  form_.edukjent->hide();
+  form_.btukjent->hide();
+  form_.Edit1->resetColor();
+  form_.pnEier->hide();
+  ektebrikkenr.clear();
+}
+
+void TfBrenuReridavuzuv::Edit1KeyPress(char& key) {
+  if (key != '\r') return;
+  // Swallowed: nothing is inserted and no beep sounds.
+  key = '\0';
+  ektebrikkenr.clear();
+  Button1Click();
+}
+
+void TfBrenuReridavuzuv::Edit1Exit() {
+  // Clicking "Manuell sjekk" takes the focus from the field, so a manual check never shows a
+  // voltage left over from an earlier reading.
+  form_.btBatteri_er_Ikke_ok->hide();
+  form_.btBatteri_er_ok->hide();
+}
+
+void TfBrenuReridavuzuv::Timer1Timer() {
+  form_.bt_brikke_alder_ok->hide();
+  form_.btBatteri_er_Ikke_ok->hide();
+  form_.bt_batteri_er_ikke_byttet->hide();
+  form_.btBrikken_er_for_gammel->hide();
+  form_.btBatteri_er_bytett->hide();
+  form_.btBatteri_er_ok->hide();
+  form_.pnUgyldig->hide();
+  form_.pnOk->hide();
+  form_.pnEier->setColor(kMoneyGreen);
+  form_.lbStartnr->setCaption(W("Legg på ny brikke"));
+  form_.lbfornavn->setCaption("");
+  form_.lbetternavn->setCaption("");
+  form_.lbklubbnavn->setCaption("");
+  form_.lbukjent->hide();
+  form_.edukjent->hide();
+  form_.btukjent->hide();
+  Timer1.setEnabled(false);
+  form_.Edit1->setCaption("");
+}
+
+void TfBrenuReridavuzuv::Timer2Timer() {
+  form_.Gauge1->setProgress(form_.Gauge1->progress() - 1);
+  if (form_.Gauge1->progress() <= 0) {
+    form_.Gauge1->hide();
+    Timer2.setEnabled(false);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+// The station's main window: owns the form, every long-lived component, and the check logic.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "app/ParticipantTable.h"
+#include "app/StationTimer.h"
+#include "ui/MainForm.h"
+
+namespace app {
+
+class TfBrenuReridavuzuv : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TfBrenuReridavuzuv(QWidget* parent = nullptr);
+  ~TfBrenuReridavuzuv() override;
+
+  const ui::MainForm& controls() const { return form_; }
+
+  // --- Start-up and the chip-number field ------------------------------------------------------
+  void FormCreate();
+  void Edit1Enter();
+  void Edit1KeyPress(char& key);
+  void Edit1Exit();
+  void Timer1Timer();
+  void Timer2Timer();
+
+  // --- The check ------------------------------------------------------------------------------
+  void Button1Click();
+  void LMDButton2Click();
+  void sjekklokalt();
+  void sjekknavn();
+
+  // --- Event list ------------------------------------------------------------------------------
+  void SpeedButton1Click();
+
+  // --- Reader link (defined in TfBrenuReridavuzuvReader.cpp) -----------------------------------
+  void ComDataPacket1Packet(const std::string& str);
+  void ComPort1BeforeOpen();
+  void ComPort1AfterOpen();
+  void NLDOnOffSwitch1Click();
+  void btkanalClick();
+  void LMDButton4Click();
+  void visklokke();
+  void LMDButton1Click();
+
+  // Check state.
+  std::string ektebrikkenr;
+  bool leiebrikke = false;
+  bool alderok = false;
+  bool eierfunnet = false;
+
+  // Participant table for local checks.
+  ParticipantTable mem;
+
+  // The timed reset and the countdown bar.
+  StationTimer Timer1{10000};
+  StationTimer Timer2{1000};
+
+ private:
+  // The journal lookup inside the age test; true when the battery was replaced.
+  bool batteryReplaced(const std::string& numberText);
+  // Applies the owner verdict rule to the panels once an owner is found.
+  void applyOwnerVerdict();
+  void connectHandlers();
+
+  // Reader link: created and started by the reader part of the window.
+  struct ReaderLink;
+  struct ReaderLinkDeleter {
+    void operator()(ReaderLink* link) const;
+  };
+  std::unique_ptr<ReaderLink, ReaderLinkDeleter> readerLink_;
+  void createReaderLink();
+  // The guarded reader start-up block of FormCreate; raises on the first failing step.
+  void readerStartup();
+
+  ui::MainForm form_;
+};
+
+}  // namespace app
