@@ -1,0 +1,40 @@
+// The serial device layer over QSerialPort (Linux, macOS and Windows alike).
+#pragma once
+
+#include <QSerialPort>
+
+#include "reader/SerialDevice.h"
+
+namespace reader {
+
+class QtSerialDevice final : public SerialDevice {
+ public:
+  QtSerialDevice();
+  ~QtSerialDevice() override;
+
+  bool open(const std::string& devicePath) override;
+  bool isOpen() const override;
+  void close() override;
+
+  bool applyQueueSizes(int inputSize, int outputSize) override;
+  bool applyLineSettings(const SerialLineSettings& settings) override;
+  bool applyTimeouts(const SerialTimeouts& timeouts) override;
+
+  std::int64_t bytesAvailable() override;
+  bool read(std::string& into, std::int64_t max) override;
+  std::int64_t write(std::string_view bytes) override;
+
+  void postReadyRead() override;
+
+  int lastPlatformCode() const override { return platformCode_; }
+
+ private:
+  void notePlatformCode();
+
+  QSerialPort port_;
+  SerialTimeouts timeouts_;
+  int platformCode_ = 0;
+  bool lostReported_ = false;
+};
+
+}  // namespace reader

@@ -1,0 +1,158 @@
+// The reader's serial port: open and close sequence, receive dispatch and blocking write.
+#include "reader/TComPort.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <exception>
+
+#include "reader/TComDataPacket.h"
+
+namespace reader {
+
+namespace {
+// Marks the port busy for the scope; on leaving the outermost scope, bytes that arrived meanwhile
+// are delivered from the event loop.
+struct BusyScope {
+  explicit BusyScope(int& busy, bool& deferred, SerialDevice& device)
+      : busy_(busy), deferred_(deferred), device_(device) {
+    ++busy_;
+  }
+  ~BusyScope() {
+    if (--busy_ == 0 && deferred_) {
+      deferred_ = false;
+      if (device_.isOpen()) device_.postReadyRead();
+    }
+  }
+  int& busy_;
+  bool& deferred_;
+  SerialDevice& device_;
+};
+}  // namespace
+
+TComPort::TComPort(std::unique_ptr<SerialDevice> device) : device_(std::move(device)) {
+  device_->onReadyRead = [this] { dispatchReceived(); };
+  device_->onDeviceLost = [this](int code) { deviceLost(code); };
+}
+
+TComPort::~TComPort() {
+  device_->onReadyRead = nullptr;
+  device_->onDeviceLost = nullptr;
+  if (open_) {
+    device_->close();
+    open_ = false;
+  }
+}
+
+void TComPort::fail(ComPortFailure failure, int platformCode) {
+  throw EComPortExt(failure, portName_, platformCode);
+}
+
+void TComPort::open() {
+  if (open_) return;
+  if (OnBeforeOpen) OnBeforeOpen(*this);
+
+  const std::string path = serialDevicePath(portName_);
+  if (!device_->open(path)) {
+    const int code = device_->lastPlatformCode();
+    qDebug().noquote() << QString::fromLocal8Bit(("CreateFile " + path).c_str());
+    fail(ComPortFailure::Open, code);
+  }
+  open_ = true;
+
+  const auto abandon = [this](ComPortFailure failure) {
+    const int code = device_->lastPlatformCode();
+    device_->close();
+    open_ = false;
+    fail(failure, code);
+  };
+  if (!device_->applyQueueSizes(InputSize, OutputSize)) abandon(ComPortFailure::QueueSizes);
+  if (!device_->applyLineSettings(LineSettings)) abandon(ComPortFailure::LineSettings);
+  if (!device_->applyTimeouts(Timeouts)) abandon(ComPortFailure::Timeouts);
+
+  for (TComDataPacket* framer : framers_) framer->portConnected();
+
+  if (OnAfterOpen) OnAfterOpen(*this);
+  // Bytes that were already queued when the port opened are not announced by the device.
+  if (open_ && device_->bytesAvailable() > 0) device_->postReadyRead();
+}
+
+void TComPort::close() {
+  if (!open_) return;
+  for (TComDataPacket* framer : framers_) framer->portDisconnected();
+  device_->close();
+  open_ = false;
+  deferred_ = false;
+}
+
+void TComPort::setPort(std::string_view name) {
+  if (name == portName_) return;
+  portName_ = std::string(name);
+  if (open_) {
+    close();
+    open();
+  }
+}
+
+int TComPort::WriteStr(std::string_view text) {
+  qDebug("TCustomComPort.WriteStr");
+  if (!open_) fail(ComPortFailure::Write, device_->lastPlatformCode());
+  BusyScope scope(busy_, deferred_, *device_);
+  const std::int64_t n = device_->write(text);
+  if (n < 0) fail(ComPortFailure::Write, device_->lastPlatformCode());
+  return int(n);
+}
+
+void TComPort::link(TComDataPacket* framer) {
+  if (std::find(framers_.begin(), framers_.end(), framer) == framers_.end()) framers_.push_back(framer);
+}
+
+void TComPort::unlink(TComDataPacket* framer) {
+  framers_.erase(std::remove(framers_.begin(), framers_.end(), framer), framers_.end());
+}
+
+void TComPort::dispatchReceived() {
+  if (!open_) return;
+  if (busy_ > 0) {
+    deferred_ = true;
+    return;
+  }
+  BusyScope scope(busy_, deferred_, *device_);
+  std::string chunk;
+  // Everything that is queued now, and whatever arrives while the handlers run, in order.
+  for (;;) {
+    if (!open_) return;
+    const std::int64_t queued = device_->bytesAvailable();
+    if (queued <= 0) return;
+    if (!device_->read(chunk, queued)) {
+      const EComPortExt error(ComPortFailure::Read, portName_, device_->lastPlatformCode());
+      if (OnDispatchError) OnDispatchError(*this, std::make_exception_ptr(error));
+      return;
+    }
+    const std::vector<TComDataPacket*> framers = framers_;
+    for (TComDataPacket* framer : framers) {
+      try {
+        framer->receive(chunk);
+      } catch (...) {
+        if (OnDispatchError) {
+          OnDispatchError(*this, std::current_exception());
+        } else {
+          try {
+            throw;
+          } catch (const std::exception& e) {
+            qDebug() << "Unhandled error in packet handler:" << e.what();
+          } catch (...) {
+            qDebug() << "Unhandled error in packet handler";
+          }
+        }
+      }
+    }
+  }
+}
+
+void TComPort::deviceLost(int platformCode) {
+  if (!open_) return;
+  close();
+  if (OnDeviceLost) OnDeviceLost(*this, EComPortExt(ComPortFailure::Read, portName_, platformCode));
+}
+
+}  // namespace reader

@@ -1,0 +1,75 @@
+// The reader's serial port: fixed settings, open and close sequence, receive dispatch, blocking write.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/EComPortExt.h"
+#include "reader/SerialDevice.h"
+
+namespace reader {
+
+class TComDataPacket;
+
+// Lives on the user-interface thread. Received bytes are read in the event loop and handed to the
+// linked framers; while a hand-over (or a write) is running, further bytes wait in the device's
+// queue and are handed on when it returns, so framers and packet handlers never re-enter.
+class TComPort {
+ public:
+  explicit TComPort(std::unique_ptr<SerialDevice> device = makePlatformSerialDevice());
+  ~TComPort();
+  TComPort(const TComPort&) = delete;
+  TComPort& operator=(const TComPort&) = delete;
+
+  // No-op when open. Otherwise: before-open step, open the device, apply queue sizes, line
+  // settings and time-outs (a failure there closes the handle again), start receiving, then the
+  // after-open step, whose errors leave the port open and propagate. Raises EComPortExt.
+  void open();
+  // No-op when closed. Clears both queues and closes the handle; pending framer text is kept.
+  void close();
+  bool connected() const { return open_; }
+
+  const std::string& port() const { return portName_; }
+  // Same name: nothing. Another name: stored; an open port is closed and opened under it.
+  void setPort(std::string_view name);
+
+  // Writes all bytes, blocking until done or the write time-out; returns the count written.
+  // Raises EComPortExt "WriteFile function failed" when the port is closed or the write fails.
+  int WriteStr(std::string_view text);
+
+  // Driver queue sizes applied at the next open.
+  int InputSize = 1024;
+  int OutputSize = 1024;
+  SerialLineSettings LineSettings;
+  SerialTimeouts Timeouts;
+
+  // The station's hooks, run at the start of every open and after every successful open.
+  std::function<void(TComPort&)> OnBeforeOpen;
+  std::function<void(TComPort&)> OnAfterOpen;
+  // The device vanished while open (unplugged). The port has already been closed.
+  std::function<void(TComPort&, const EComPortExt&)> OnDeviceLost;
+  // An error escaped a framer's packet handler during receive dispatch. Without a hook it is
+  // written to the debug output. Reception goes on either way.
+  std::function<void(TComPort&, std::exception_ptr)> OnDispatchError;
+
+  // Framers are linked for the port's life; the port does not own them.
+  void link(TComDataPacket* framer);
+  void unlink(TComDataPacket* framer);
+
+ private:
+  void dispatchReceived();
+  void deviceLost(int platformCode);
+  [[noreturn]] void fail(ComPortFailure failure, int platformCode);
+
+  std::unique_ptr<SerialDevice> device_;
+  std::vector<TComDataPacket*> framers_;
+  std::string portName_ = "COM1";
+  bool open_ = false;
+  int busy_ = 0;          // > 0 while a hand-over or a write runs
+  bool deferred_ = false;  // bytes arrived while busy
+};
+
+}  // namespace reader
