@@ -1,0 +1,298 @@
+// One HTTP client of the station over a libcurl easy handle.
+#include "service/HttpClient.h"
+
+#include <openssl/ssl.h>
+
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "service/EHttpProtocolError.h"
+#include "service/ESocketError.h"
+#include "service/ETlsError.h"
+#include "service/MetaCookies.h"
+#include "service/ReplyText.h"
+
+namespace service {
+
+namespace {
+
+constexpr const char* kAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      throw EServiceError("libcurl could not be initialised");
+    }
+  });
+}
+
+bool isTlsFailure(CURLcode code) {
+  switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string trimLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+bool isHtml(std::string_view contentType) {
+  return contentType.find("html") != std::string_view::npos ||
+         contentType.find("HTML") != std::string_view::npos;
+}
+
+// Scheme, host and path of a URL, through libcurl's own parser so that they agree with what
+// libcurl requested.
+struct UrlParts {
+  std::string scheme, host, path;
+};
+
+std::optional<UrlParts> splitUrl(const char* url) {
+  CURLU* handle = curl_url();
+  if (!handle) return std::nullopt;
+  std::optional<UrlParts> parts;
+  if (curl_url_set(handle, CURLUPART_URL, url, 0) == CURLUE_OK) {
+    char *scheme = nullptr, *host = nullptr, *path = nullptr;
+    if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_PATH, &path, 0) == CURLUE_OK) {
+      parts = UrlParts{scheme, host, path};
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(path);
+  }
+  curl_url_cleanup(handle);
+  return parts;
+}
+
+}  // namespace
+
+HttpClient::HttpClient(Options options, std::shared_ptr<const TrustStore> trust)
+    : options_(std::move(options)), trust_(std::move(trust)) {
+  globalInit();
+  if (!trust_) trust_ = std::make_shared<TrustStore>();
+  createHandle();
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::createHandle() {
+  CurlEasy fresh(curl_easy_init());
+  if (!fresh) throw EServiceError("libcurl could not create a handle for " + options_.name);
+  handle_ = std::move(fresh);
+  configureHandle();
+}
+
+void HttpClient::configureHandle() {
+  CURL* h = handle_.get();
+  setopt(h, CURLOPT_ERRORBUFFER, errorBuffer_);
+  setopt(h, CURLOPT_NOSIGNAL, 1L);
+  setopt(h, CURLOPT_HTTPGET, 1L);
+  setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  setopt(h, CURLOPT_USERAGENT, kUserAgent);
+  // An empty proxy switches off proxies from the environment as well.
+  setopt(h, CURLOPT_PROXY, "");
+  // Redirects are followed here, not by libcurl, to apply the station's own counting rule.
+  setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  setopt(h, CURLOPT_PROTOCOLS_STR, options_.allowTls ? "http,https" : "http");
+  // An empty file name starts this handle's own in-memory cookie store without reading a file.
+  setopt(h, CURLOPT_COOKIEFILE, "");
+  setopt(h, CURLOPT_HEADERFUNCTION, &HttpClient::onHeader);
+  setopt(h, CURLOPT_HEADERDATA, this);
+  setopt(h, CURLOPT_WRITEFUNCTION, &HttpClient::onBody);
+  setopt(h, CURLOPT_WRITEDATA, this);
+  setopt(h, CURLOPT_NOPROGRESS, 0L);
+  setopt(h, CURLOPT_XFERINFOFUNCTION, &HttpClient::onProgress);
+  setopt(h, CURLOPT_XFERINFODATA, this);
+  setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout_.count()));
+  if (options_.allowTls) {
+    setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    // No file or folder for libcurl to parse at every connection: the shared, already loaded
+    // store is put into each TLS context instead.
+    setopt(h, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+    setopt(h, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    setopt(h, CURLOPT_SSL_CTX_FUNCTION, &HttpClient::onSslContext);
+    setopt(h, CURLOPT_SSL_CTX_DATA, this);
+  }
+}
+
+void HttpClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle) {
+  connectTimeout_ = connect;
+  idleTimeout_ = idle;
+  setopt(handle_.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout_.count()));
+}
+
+void HttpClient::disconnect() {
+  // An easy handle keeps its connections until it is cleaned up, so the handle is replaced; the
+  // cookies are carried over to the new one.
+  curl_slist* cookies = nullptr;
+  if (curl_easy_getinfo(handle_.get(), CURLINFO_COOKIELIST, &cookies) != CURLE_OK) cookies = nullptr;
+  createHandle();
+  for (curl_slist* line = cookies; line; line = line->next) {
+    const CURLcode rc = curl_easy_setopt(handle_.get(), CURLOPT_COOKIELIST, line->data);
+    if (rc != CURLE_OK) {
+      curl_slist_free_all(cookies);
+      throw EServiceError(std::string("Could not keep the cookies of ") + options_.name + ": " +
+                          curl_easy_strerror(rc));
+    }
+  }
+  curl_slist_free_all(cookies);
+}
+
+size_t HttpClient::onHeader(char* data, size_t size, size_t count, void* self) {
+  auto* client = static_cast<HttpClient*>(self);
+  const std::string_view line(data, size * count);
+  client->lastActivity_ = std::chrono::steady_clock::now();
+  if (line.substr(0, 5) == "HTTP/") {
+    // A new reply on this transfer (after a 1xx): only the last one counts.
+    client->current_ = Reply{};
+    client->current_.statusLine = trimLineEnd(line);
+  }
+  return size * count;
+}
+
+size_t HttpClient::onBody(char* data, size_t size, size_t count, void* self) {
+  auto* client = static_cast<HttpClient*>(self);
+  client->lastActivity_ = std::chrono::steady_clock::now();
+  client->current_.body.append(data, size * count);
+  return size * count;
+}
+
+int HttpClient::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* client = static_cast<HttpClient*>(self);
+  if (std::chrono::steady_clock::now() - client->lastActivity_ > client->idleTimeout_) {
+    client->idleExpired_ = true;
+    return 1;  // aborts the transfer
+  }
+  return 0;
+}
+
+CURLcode HttpClient::onSslContext(CURL*, void* sslContext, void* self) {
+  auto* client = static_cast<HttpClient*>(self);
+  X509_STORE* store = client->trust_->store();
+  if (!store) return CURLE_SSL_CACERT_BADFILE;
+  // The context takes a reference of its own; the store outlives every connection.
+  if (X509_STORE_up_ref(store) != 1) return CURLE_OUT_OF_MEMORY;
+  SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(sslContext), store);
+  return CURLE_OK;
+}
+
+void HttpClient::raiseTransferError(CURLcode code) {
+  std::string detail = errorBuffer_[0] ? std::string(errorBuffer_) : curl_easy_strerror(code);
+  if (idleExpired_) {
+    throw ESocketError("Read timed out: nothing received for " +
+                       std::to_string(idleTimeout_.count()) + " ms");
+  }
+  if (isTlsFailure(code)) {
+    if (code == CURLE_SSL_CACERT_BADFILE && !trust_->loadError().empty()) {
+      detail = trust_->loadError();
+    }
+    throw ETlsError(detail);
+  }
+  throw ESocketError("Socket Error: " + detail);
+}
+
+HttpClient::Reply HttpClient::perform(const std::string& url) {
+  CURL* h = handle_.get();
+  CurlSlist headers;
+  headers.append(std::string("Accept: ") + kAccept);
+  if (!contentType_.empty()) headers.append("Content-Type: " + contentType_);
+  setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  setopt(h, CURLOPT_URL, url.c_str());
+
+  current_ = Reply{};
+  errorBuffer_[0] = '\0';
+  idleExpired_ = false;
+  lastActivity_ = std::chrono::steady_clock::now();
+  const CURLcode rc = curl_easy_perform(h);
+  setopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  if (rc != CURLE_OK) raiseTransferError(rc);
+
+  Reply reply = std::move(current_);
+  current_ = Reply{};
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+  const char* contentType = nullptr;
+  if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType) {
+    reply.contentType = contentType;
+  }
+  if (isHtml(reply.contentType)) storeMetaCookies(reply);
+  return reply;
+}
+
+void HttpClient::storeMetaCookies(const Reply& reply) {
+  const std::vector<std::string> cookies = metaSetCookies(reply.body);
+  if (cookies.empty()) return;
+  const char* effective = nullptr;
+  if (curl_easy_getinfo(handle_.get(), CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK ||
+      !effective) {
+    return;
+  }
+  const std::optional<UrlParts> parts = splitUrl(effective);
+  if (!parts) return;
+  for (const std::string& cookie : cookies) {
+    const std::optional<std::string> line = netscapeCookieLine(
+        cookie, parts->host, parts->path, parts->scheme == "https", std::time(nullptr));
+    if (line) setopt(handle_.get(), CURLOPT_COOKIELIST, line->c_str());
+  }
+}
+
+HttpClient::Reply HttpClient::get(std::string_view url) {
+  // Every configured address is "scheme://host:port"; anything else means the host's address
+  // was never configured, which the caller sees like an unreachable host.
+  if (url.find("://") == std::string_view::npos) {
+    throw ESocketError("Socket Error: Host not found (no address configured for " +
+                       std::string(url.substr(0, url.find('?'))) + ")");
+  }
+  std::string target(url);
+  int redirects = 0;
+  for (;;) {
+    Reply reply = perform(target);
+    char* location = nullptr;
+    const bool isRedirect =
+        reply.status >= 300 && reply.status < 400 && reply.status != 304 &&
+        curl_easy_getinfo(handle_.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location;
+    if (isRedirect) {
+      if (!options_.followRedirects) throw EHttpProtocolError(reply.statusLine, reply.status);
+      // The redirect maximum counts redirect replies: 14 are followed, and the 15th ends the
+      // request as it stands.
+      if (++redirects >= kRedirectMaximum) return reply;
+      target = location;
+      continue;
+    }
+    if (reply.status >= 400) throw EHttpProtocolError(reply.statusLine, reply.status);
+    return reply;
+  }
+}
+
+std::string HttpClient::getBytes(std::string_view url) { return get(url).body; }
+
+std::string HttpClient::getText(std::string_view url) {
+  const Reply reply = get(url);
+  return replyTextToCp1252(reply.body, reply.contentType);
+}
+
+}  // namespace service

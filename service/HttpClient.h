@@ -1,0 +1,105 @@
+// One HTTP client of the station: a libcurl handle kept for the station's life, its own cookie
+// store, GET into bytes or into Windows-1252 text, and the station's error kinds.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "service/CurlHandles.h"
+#include "service/TrustStore.h"
+
+namespace service {
+
+// Every request is a GET over HTTP/1.1 with the fixed "Accept" and "User-Agent" headers, no
+// proxy and no body. Connections stay open for the next request to the same host and port.
+// Cookies from Set-Cookie headers and from <meta http-equiv="Set-Cookie"> elements of HTML
+// replies are kept in this client's own memory and sent back where they match; secure cookies
+// only over https. HTTPS needs TLS 1.2 or newer and a certificate that the TrustStore vouches for
+// and that names the host.
+//
+// Failures, raised from getBytes() and getText():
+//  - ESocketError: host not configured, not resolved, connection refused or broken, no
+//    connection within the connect time-out, nothing received for the idle time-out;
+//  - ETlsError: handshake failure, untrusted certificate, wrong host name, trust store not loaded;
+//  - EHttpProtocolError: status 400 or above, or a redirect (3xx but 304, with a location) on a
+//    client that does not follow redirects; its text is the reply's status line.
+//
+// Not thread-safe: one request at a time, on the thread that owns the client.
+class HttpClient {
+public:
+  struct Options {
+    std::string name;              // for error texts and debugging, e.g. "IdHTTP1"
+    bool followRedirects = false;  // follow up to 14 redirects; the 15th ends without error
+    bool allowTls = true;          // false: plain http:// only
+  };
+
+  static constexpr std::chrono::milliseconds kDefaultConnectTimeout{10'000};
+  static constexpr std::chrono::milliseconds kDefaultIdleTimeout{30'000};
+  static constexpr int kRedirectMaximum = 15;
+
+  HttpClient(Options options, std::shared_ptr<const TrustStore> trust);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // The body of a success reply, as received.
+  std::string getBytes(std::string_view url);
+
+  // The body of a success reply, decoded by the character set it declares and converted to
+  // Windows-1252 (see replyTextToCp1252; no declaration means Windows-1252 as it stands).
+  std::string getText(std::string_view url);
+
+  void setFollowRedirects(bool follow) { options_.followRedirects = follow; }
+  bool followRedirects() const { return options_.followRedirects; }
+
+  // From now on every request of this client carries "Content-Type: <contentType>". Until a
+  // caller sets one, none is sent; an empty text stops sending it again.
+  void setContentType(std::string contentType) { contentType_ = std::move(contentType); }
+  const std::string& contentType() const { return contentType_; }
+
+  // Closes this client's open connections; its cookies stay.
+  void disconnect();
+
+  // A request fails when it cannot connect within `connect`, or when it receives nothing for
+  // `idle`. Defaults 10 s and 30 s; tests shorten them.
+  void setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds idle);
+
+  const std::string& name() const { return options_.name; }
+
+private:
+  struct Reply {
+    long status = 0;
+    std::string statusLine;
+    std::string body;
+    std::string contentType;
+  };
+
+  void createHandle();
+  void configureHandle();
+  Reply perform(const std::string& url);
+  Reply get(std::string_view url);
+  [[noreturn]] void raiseTransferError(CURLcode code);
+  void storeMetaCookies(const Reply& reply);
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* self);
+  static size_t onBody(char* data, size_t size, size_t count, void* self);
+  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  static CURLcode onSslContext(CURL* handle, void* sslContext, void* self);
+
+  Options options_;
+  std::shared_ptr<const TrustStore> trust_;
+  std::string contentType_;
+  std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
+  std::chrono::milliseconds idleTimeout_ = kDefaultIdleTimeout;
+
+  CurlEasy handle_;
+  char errorBuffer_[CURL_ERROR_SIZE] = {};
+  // State of the transfer in progress, written by the callbacks.
+  Reply current_;
+  std::chrono::steady_clock::time_point lastActivity_;
+  bool idleExpired_ = false;
+};
+
+}  // namespace service

@@ -1,0 +1,26 @@
+// The station's three HTTP clients, with the settings each one needs, over one trust store.
+#pragma once
+
+#include <memory>
+
+#include "service/HttpClient.h"
+#include "service/ServiceHosts.h"
+#include "service/TrustStore.h"
+
+namespace service {
+
+// IdEvent: event list and start list; does not follow redirects.
+// IdHTTP1: owner lookup and registration over HTTPS; follows redirects.
+// Atiduri: battery journal; plain HTTP only, does not follow redirects.
+struct ServiceClients {
+  explicit ServiceClients(std::shared_ptr<const TrustStore> trust)
+      : IdEvent({"IdEvent", false, true}, trust),
+        IdHTTP1({"IdHTTP1", true, true}, trust),
+        Atiduri({"Atiduri", false, false}, trust) {}
+
+  HttpClient IdEvent;
+  HttpClient IdHTTP1;
+  HttpClient Atiduri;
+};
+
+}  // namespace service
