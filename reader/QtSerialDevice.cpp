@@ -2,6 +2,9 @@
 #include "reader/QtSerialDevice.h"
 
 #include <QMetaObject>
+#ifndef _WIN32
+#include <poll.h>
+#endif
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -14,16 +17,33 @@ QtSerialDevice::QtSerialDevice() {
   QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
     if (onReadyRead) onReadyRead();
   });
-  // Queued, so that the port is never closed underneath QSerialPort's own read or write code
-  // that noticed the loss.
-  QObject::connect(
-      &port_, &QSerialPort::errorOccurred, &port_,
-      [this](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ResourceError || !port_.isOpen() || lostReported_) return;
-        lostReported_ = true;
-        if (onDeviceLost) onDeviceLost(platformCode_);
-      },
-      Qt::QueuedConnection);
+  QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
+    if (lostPending_ || !port_.isOpen()) return;
+    // An unplugged adapter (and a pseudo-terminal whose other side closed) is hung up: reads
+    // return end of file, which Qt reports as a read error over and over.
+    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && hungUp())) return;
+    lostPending_ = true;
+    platformCode_ = errno;
+    const int generation = generation_;
+    // Delivered from the event loop, so that the port is never closed underneath QSerialPort's
+    // own read or write code that noticed the loss.
+    QMetaObject::invokeMethod(
+        &port_,
+        [this, generation] {
+          if (generation != generation_ || !port_.isOpen()) return;
+          if (onDeviceLost) onDeviceLost(platformCode_);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+bool QtSerialDevice::hungUp() {
+#ifdef _WIN32
+  return false;
+#else
+  pollfd p{int(port_.handle()), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#endif
 }
 
 QtSerialDevice::~QtSerialDevice() { close(); }
@@ -39,7 +59,8 @@ bool QtSerialDevice::open(const std::string& devicePath) {
     port_.clearError();
     return false;
   }
-  lostReported_ = false;
+  lostPending_ = false;
+  ++generation_;
 #ifdef __linux__
   // FTDI adapters hold received bytes up to 16 ms by default; a chip packet should reach the
   // window at once. Best effort: the file is absent on other adapters and may be read-only.
@@ -55,6 +76,7 @@ void QtSerialDevice::close() {
   port_.clear(QSerialPort::AllDirections);
   port_.close();
   port_.clearError();
+  ++generation_;
 }
 
 bool QtSerialDevice::applyQueueSizes(int inputSize, int outputSize) {

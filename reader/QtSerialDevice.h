@@ -30,11 +30,13 @@ class QtSerialDevice final : public SerialDevice {
 
  private:
   void notePlatformCode();
+  bool hungUp();
 
   QSerialPort port_;
   SerialTimeouts timeouts_;
   int platformCode_ = 0;
-  bool lostReported_ = false;
+  bool lostPending_ = false;
+  int generation_ = 0;  // counts opens and closes, so that a late loss report of an earlier open is ignored
 };
 
 }  // namespace reader
