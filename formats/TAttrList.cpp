@@ -6,7 +6,18 @@
 namespace formats {
 
 namespace {
+
 const std::string kEmpty;
+
+// Byte order as std::string compares, deciding on the first byte without a library call: the
+// attributes of one tag mostly differ there.
+inline bool lessThan(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty() && a[0] != b[0]) {
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+  }
+  return a < b;
+}
+
 }  // namespace
 
 const std::string& TAttrList::Name(int index) const {
@@ -21,7 +32,7 @@ const std::string& TAttrList::Value(int index) const {
 
 int TAttrList::IndexOf(std::string_view name) const {
   auto it = std::lower_bound(order_.begin(), order_.end(), name,
-                             [this](std::uint32_t i, std::string_view n) { return pool_[i].Name < n; });
+                             [this](std::uint32_t i, std::string_view n) { return lessThan(pool_[i].Name, n); });
   if (it == order_.end() || pool_[*it].Name != name) return -1;
   return static_cast<int>(it - order_.begin());
 }
@@ -29,7 +40,7 @@ int TAttrList::IndexOf(std::string_view name) const {
 const std::string& TAttrList::Value(std::string_view name) const {
   // The last of the equal names in sorted order is the one written first in the tag.
   auto it = std::upper_bound(order_.begin(), order_.end(), name,
-                             [this](std::string_view n, std::uint32_t i) { return n < pool_[i].Name; });
+                             [this](std::string_view n, std::uint32_t i) { return lessThan(n, pool_[i].Name); });
   if (it == order_.begin() || pool_[*(it - 1)].Name != name) return kEmpty;
   return pool_[*(it - 1)].Value;
 }
@@ -41,7 +52,7 @@ void TAttrList::Add(std::string_view name, std::string_view value) {
   node.Value.assign(value);
   // lower_bound puts the new node in front of any equal names already present.
   auto it = std::lower_bound(order_.begin(), order_.end(), name,
-                             [this](std::uint32_t i, std::string_view n) { return pool_[i].Name < n; });
+                             [this](std::uint32_t i, std::string_view n) { return lessThan(pool_[i].Name, n); });
   order_.insert(it, static_cast<std::uint32_t>(used_));
   ++used_;
 }

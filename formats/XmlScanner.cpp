@@ -63,15 +63,15 @@ void appendLiteral(std::string& out, std::string_view raw, bool utf8, bool blank
   std::size_t i = 0;
   while (i < n) {
     std::size_t j = i;
-    if (blanks) {
-      while (j < n && at(raw, j) < 0x80) {
-        const char c = raw[j];
-        out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
-        ++j;
-      }
-    } else {
-      while (j < n && at(raw, j) < 0x80) ++j;
+    while (j < n && at(raw, j) < 0x80) ++j;
+    if (j > i) {
+      const std::size_t start = out.size();
       out.append(raw.data() + i, j - i);
+      if (blanks) {
+        for (std::size_t k = start; k < out.size(); ++k) {
+          if (isBlank(static_cast<unsigned char>(out[k]))) out[k] = ' ';
+        }
+      }
     }
     i = j;
     if (i >= n) break;
@@ -334,20 +334,26 @@ void TXmlScanner::Run() {
     p = 3;
     xmlEncoding_ = "UTF-8";
   }
+  // The tests are made in this order: prolog, processing instruction, comment, document type
+  // declaration, CDATA section, character data, end tag, other tags. Only "<?" and "<!" need
+  // more than the byte after "<" to decide.
   while (p < n) {
+    const char next = p + 1 < n ? d[p + 1] : '\0';
     if (d[p] != '<') {
       p = ScanContent(p);
-    } else if (d.compare(p, 5, "<?xml") == 0 && p + 5 < n && isBlank(at(d, p + 5))) {
-      p = ScanProlog(p);
-    } else if (d.compare(p, 2, "<?") == 0) {
-      p = ScanPI(p);
-    } else if (d.compare(p, 4, "<!--") == 0) {
+    } else if (next == '?') {
+      if (d.compare(p, 5, "<?xml") == 0 && p + 5 < n && isBlank(at(d, p + 5))) {
+        p = ScanProlog(p);
+      } else {
+        p = ScanPI(p);
+      }
+    } else if (next == '!' && d.compare(p, 4, "<!--") == 0) {
       p = ScanComment(p);
-    } else if (d.compare(p, 9, "<!DOCTYPE") == 0) {
+    } else if (next == '!' && d.compare(p, 9, "<!DOCTYPE") == 0) {
       p = ScanDtd(p);
-    } else if (d.compare(p, 9, "<![CDATA[") == 0) {
+    } else if (next == '!' && d.compare(p, 9, "<![CDATA[") == 0) {
       p = ScanCData(p);
-    } else if (d.compare(p, 2, "</") == 0) {
+    } else if (next == '/') {
       p = ScanEndTag(p);
     } else {
       p = ScanTag(p);
