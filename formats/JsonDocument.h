@@ -19,7 +19,7 @@ class JsonDocument {
 
   const JsonValue& root() const { return *root_; }
 
-  // Heap bytes the tree holds.
+  // Heap bytes the tree holds (whole arena chunks).
   std::size_t heapBytes() const { return arena_.reservedBytes(); }
 
  private:

@@ -46,7 +46,8 @@ class JsonValue {
   // - a boolean: "true" or "false".
   std::string asText(char decimalSeparator) const;
 
-  // The number of a number value, else 0.
+  // The number of a number value, else 0. Numbers are held as doubles (the 64-bit range and
+  // precision, which is all the 15-digit text form can show).
   double number() const { return kind_ == JsonKind::Number ? payload_.number : 0.0; }
   // The truth of a boolean value, else false.
   bool boolean() const { return kind_ == JsonKind::Boolean && payload_.boolean; }
