@@ -58,3 +58,27 @@ void TAttrList::Add(std::string_view name, std::string_view value) {
 }
 
 }  // namespace formats
+
+namespace formats {
+
+std::string& TAttrList::Append(std::string_view name) {
+  if (used_ == pool_.size()) pool_.emplace_back();
+  TAttr& node = pool_[used_];
+  node.Name.assign(name);
+  order_.push_back(static_cast<std::uint32_t>(used_));
+  ++used_;
+  return node.Value;
+}
+
+void TAttrList::SortAppended() {
+  // Equal names end up in reverse order of appending, as Add would have placed them.
+  std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    const std::string& na = pool_[a].Name;
+    const std::string& nb = pool_[b].Name;
+    if (lessThan(na, nb)) return true;
+    if (lessThan(nb, na)) return false;
+    return a > b;
+  });
+}
+
+}  // namespace formats

@@ -33,6 +33,12 @@ class TAttrList {
   }
 
  private:
+  friend class TXmlScanner;
+  // The scanner appends a whole tag's attributes and sorts once, so that a tag with very many
+  // attributes costs n log n rather than the n squared of inserting one by one.
+  std::string& Append(std::string_view name);
+  void SortAppended();
+
   // Nodes outlive Clear() so that their strings keep their capacity from tag to tag: a scanner
   // that reads one reply after another then allocates nothing for its attributes.
   std::vector<TAttr> pool_;

@@ -362,7 +362,14 @@ void TXmlScanner::Run() {
   }
 }
 
-std::size_t TXmlScanner::ReadAttributes(std::string_view d, std::size_t q) {
+std::size_t TXmlScanner::ReadAttributes(std::string_view d, std::size_t pos) {
+  attrs_.Clear();
+  const std::size_t end = ReadAttributeList(d, pos);
+  attrs_.SortAppended();
+  return end;
+}
+
+std::size_t TXmlScanner::ReadAttributeList(std::string_view d, std::size_t q) {
   const std::size_t n = d.size();
   for (;;) {
     while (q < n && isBlank(at(d, q))) ++q;
@@ -380,9 +387,9 @@ std::size_t TXmlScanner::ReadAttributes(std::string_view d, std::size_t q) {
     const char quote = d[q];
     const std::size_t valueStart = q + 1;
     const std::size_t valueEnd = findOrEnd(d, quote, valueStart);
-    text_.clear();
-    appendText(text_, d.substr(valueStart, valueEnd - valueStart), utf8_, true, kMissing);
-    attrs_.Add(name, text_);
+    std::string& value = attrs_.Append(name);
+    value.clear();
+    appendText(value, d.substr(valueStart, valueEnd - valueStart), utf8_, true, kMissing);
     q = valueEnd < n ? valueEnd + 1 : n;
   }
 }
@@ -390,7 +397,6 @@ std::size_t TXmlScanner::ReadAttributes(std::string_view d, std::size_t q) {
 std::size_t TXmlScanner::ScanProlog(std::size_t p) {
   const std::string_view d = doc_;
   const std::size_t close = findOrEnd(d, "?>", p + 5);
-  attrs_.Clear();
   ReadAttributes(d.substr(0, close), p + 5);
   xmlVersion_ = attrs_.Value("version");
   xmlEncoding_ = attrs_.Value("encoding");
@@ -494,7 +500,6 @@ std::size_t TXmlScanner::ScanEndTag(std::size_t p) {
 std::size_t TXmlScanner::ScanTag(std::size_t p) {
   const std::string_view d = doc_;
   const std::size_t nameEnd = tagNameEnd(d, p + 1);
-  attrs_.Clear();
   const std::size_t listEnd = ReadAttributes(d, nameEnd);
   const bool empty = listEnd < d.size() && d[listEnd] == '/';
   const std::size_t close = findOrEnd(d, '>', listEnd);

@@ -88,8 +88,10 @@ class TXmlScanner {
   std::size_t ScanEndTag(std::size_t p);
   std::size_t ScanTag(std::size_t p);
 
-  // Reads an attribute list from `pos` in `region` into attrs_; returns where the list ended.
+  // Reads an attribute list from `pos` in `region` into attrs_, sorted; returns where the list
+  // ended.
   std::size_t ReadAttributes(std::string_view region, std::size_t pos);
+  std::size_t ReadAttributeList(std::string_view region, std::size_t pos);
   void SetCurEncoding(std::string_view declared);
   void Forget();
 

@@ -41,6 +41,17 @@ const std::string& largeDocument() {
   return doc;
 }
 
+// One tag with 100 000 distinct attributes written in descending name order: the list must not
+// cost n squared when it is built.
+const std::string& manyAttributes() {
+  static const std::string doc = [] {
+    std::string d = "<root";
+    for (int i = 99999; i >= 0; --i) d += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return d + "/>";
+  }();
+  return doc;
+}
+
 // --- the station's scanner -------------------------------------------------------------------
 
 void bindScanner(TXmlScanner& s, Collected& out) {
@@ -141,6 +152,9 @@ void BM_Large_Scanner(benchmark::State& s) { runScannerReused(s, largeDocument()
 void BM_Large_ScannerPerDocument(benchmark::State& s) { runScannerFresh(s, largeDocument()); }
 void BM_Large_Expat(benchmark::State& s) { runExpat(s, largeDocument()); }
 void BM_Large_Pugixml(benchmark::State& s) { runPugixml(s, largeDocument()); }
+void BM_ManyAttributes_Scanner(benchmark::State& s) { runScannerReused(s, manyAttributes()); }
+void BM_ManyAttributes_Expat(benchmark::State& s) { runExpat(s, manyAttributes()); }
+void BM_ManyAttributes_Pugixml(benchmark::State& s) { runPugixml(s, manyAttributes()); }
 
 }  // namespace
 
@@ -152,5 +166,9 @@ BENCHMARK(BM_Large_Scanner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large_ScannerPerDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large_Expat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large_Pugixml)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ManyAttributes_Scanner)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyAttributes_Expat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyAttributes_Pugixml)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

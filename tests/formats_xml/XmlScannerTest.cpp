@@ -263,6 +263,30 @@ TEST(XmlScannerAttributes, LaterDuplicateComesFirst) {
   EXPECT_EQ(byName, "first");
 }
 
+TEST(XmlScannerAttributes, ManyDuplicatesKeepReverseDocumentOrder) {
+  // Enough attributes that sorting takes its general path rather than a short insertion sort.
+  std::string tag = "<p";
+  for (int i = 0; i < 60; ++i) tag += " " + std::string(1, "cab"[i % 3]) + "=\"" + std::to_string(i) + "\"";
+  tag += "/>";
+  std::string listed;
+  std::string byName;
+  TXmlScanner s;
+  s.OnEmptyTag = [&](TXmlScanner&, std::string_view, const TAttrList& a) {
+    listed = attrsText(a);
+    byName = a.Value("a") + "," + a.Value("b") + "," + a.Value("c");
+  };
+  s.LoadText(tag);
+  s.Run();
+  std::string expected = "[";
+  for (char name : std::string("abc")) {
+    const int first = name == 'c' ? 0 : name == 'a' ? 1 : 2;
+    for (int i = 57 + first; i >= first; i -= 3) expected += std::string(1, name) + "=" + std::to_string(i) + ",";
+  }
+  expected.back() = ']';
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(byName, "1,2,0");
+}
+
 TEST(XmlScannerAttributes, BinarySearchFindsEveryOwnerAttribute) {
   TAttrList list;
   const std::vector<std::string> names = {"startnummer", "fornavn", "etternavn", "klubbnavn",
