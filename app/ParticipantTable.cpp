@@ -41,7 +41,7 @@ bool ParticipantTable::locate(Field field, std::string_view key) {
   }
   // A key longer than the field can never equal a stored (cut) value.
   if (key.size() > kFieldSize[field]) return false;
-  auto it = index_[field].find(std::string(key));
+  auto it = index_[field].find(key);
   if (it == index_[field].end()) return false;
   current_ = it->second;
   return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -49,7 +50,12 @@ class ParticipantTable {
   std::vector<Record> records_;
   // One index per field mapping a value to its first record, so a locate never scans the table
   // and the first-appended record wins as it does in a scan.
-  std::array<std::unordered_map<std::string, std::size_t>, FieldCount> index_;
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Index = std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>>;
+  std::array<Index, FieldCount> index_;
   std::size_t current_ = 0;
 };
 

@@ -32,7 +32,13 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
   FormCreate();
 }
 
-TfBrenuReridavuzuv::~TfBrenuReridavuzuv() = default;
+TfBrenuReridavuzuv::~TfBrenuReridavuzuv() {
+  // The controls outlive this part of the window (Qt deletes them with the QWidget base), and a
+  // focus change during that teardown must not reach a handler of a half-destroyed window.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+  Timer1.disconnect(this);
+  Timer2.disconnect(this);
+}
 
 void TfBrenuReridavuzuv::connectHandlers() {
   // Every handler runs inside the one catch point, so an error that escapes it ends in the error
@@ -45,6 +51,7 @@ void TfBrenuReridavuzuv::connectHandlers() {
   connect(form_.Edit1, &ui::Edit::keyPressed, this, [this](char& key) {
     ui::StationApplication::runGuarded([&] { Edit1KeyPress(key); });
   });
+  connect(form_.edukjent, &ui::Edit::entered, this, guard(&TfBrenuReridavuzuv::edukjentEnter));
   connect(form_.Button1, &QPushButton::clicked, this, guard(&TfBrenuReridavuzuv::Button1Click));
   connect(form_.LMDButton2, &ui::BannerButton::clicked, this,
           guard(&TfBrenuReridavuzuv::LMDButton2Click));
@@ -91,6 +98,11 @@ void TfBrenuReridavuzuv::Edit1Exit() {
   // voltage left over from an earlier reading.
   form_.btBatteri_er_Ikke_ok->hide();
   form_.btBatteri_er_ok->hide();
+}
+
+void TfBrenuReridavuzuv::edukjentEnter() {
+  // The verdict stays on screen while the operator types a start number.
+  Timer1.setEnabled(false);
 }
 
 void TfBrenuReridavuzuv::Timer1Timer() {

@@ -2,12 +2,18 @@
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "app/ParticipantTable.h"
 #include "app/StationTimer.h"
 #include "ui/MainForm.h"
+
+namespace reader {
+class TComPort;
+class TComDataPacket;
+}  // namespace reader
 
 namespace app {
 
@@ -34,6 +40,9 @@ class TfBrenuReridavuzuv : public QWidget {
   void sjekklokalt();
   void sjekknavn();
 
+  // --- Unknown-chip registration -------------------------------------------------------------
+  void edukjentEnter();
+
   // --- Event list ------------------------------------------------------------------------------
   void SpeedButton1Click();
 
@@ -46,6 +55,12 @@ class TfBrenuReridavuzuv : public QWidget {
   void LMDButton4Click();
   void visklokke();
   void LMDButton1Click();
+  reader::TComPort& ComPort1();
+  reader::TComDataPacket& ComDataPacket1();
+  // The pause after each byte of the after-open command (50 ms) and the interval of the search
+  // for a reader that was unplugged (2 s); tests shorten them before creating a window.
+  static std::chrono::milliseconds readerCommandPause;
+  static std::chrono::milliseconds readerSearchInterval;
 
   // Check state.
   std::string ektebrikkenr;

@@ -1,0 +1,111 @@
+// A whole check through Button1Click on the offscreen window, and a locate alone, on a start
+// list of 20,000 participants.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <memory>
+#include <string>
+
+#include "app/CheckRules.h"
+#include "app/TfBrenuReridavuzuv.h"
+#include "formats/Cp1252.h"
+#include "ui/ComboBox.h"
+#include "ui/Edit.h"
+#include "ui/OnOffSwitch.h"
+
+namespace {
+
+constexpr int kParticipants = 20000;
+
+std::string chipFor(int i) {
+  const std::int32_t payload = 100000 + i;  // six-digit payloads give seven-character chips
+  return std::to_string(payload * 10 + app::brikkenrsjekk(payload));
+}
+
+void fill(app::ParticipantTable& mem) {
+  mem.open();
+  for (int i = 0; i < kParticipants; ++i) {
+    mem.append(std::to_string(i + 1), "Fornavn" + std::to_string(i), "Etternavn" + std::to_string(i),
+               chipFor(i), i % 3 == 0 ? chipFor(kParticipants + i) : std::string());
+  }
+}
+
+struct Station {
+  QTemporaryDir root;
+  std::unique_ptr<app::TfBrenuReridavuzuv> w;
+  Station() {
+    qputenv("BRIKKESJEKK_SYSFS_ROOT", root.path().toUtf8());
+    qputenv("BRIKKESJEKK_DEV_ROOT", root.path().toUtf8());
+    w = std::make_unique<app::TfBrenuReridavuzuv>();
+    w->show();
+    QTest::qWaitForWindowExposed(w.get());
+    fill(w->mem);
+    const auto& f = w->controls();
+    f.cbeventuid->setCaption(formats::W("4711-Testløp Testklubb"));
+    f.edArruid->setCaption("4711");
+    f.onofflokal->setOff(false);
+    f.NLDOnOffEmit->setOff(true);
+  }
+};
+
+Station& station() {
+  static Station s;
+  return s;
+}
+
+void BM_WholeCheckLocal(benchmark::State& state) {
+  auto& s = station();
+  const auto& f = s.w->controls();
+  int i = 0;
+  for (auto _ : state) {
+    f.Edit1->setCaption(chipFor((i++ * 7919) % kParticipants));
+    s.w->ektebrikkenr.clear();
+    s.w->Button1Click();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WholeCheckLocal)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeCheckRentalFastPath(benchmark::State& state) {
+  auto& s = station();
+  const auto& f = s.w->controls();
+  for (auto _ : state) {
+    f.Edit1->setCaption("1234");
+    s.w->Button1Click();
+  }
+}
+BENCHMARK(BM_WholeCheckRentalFastPath)->Unit(benchmark::kMicrosecond);
+
+void BM_LocateAlone(benchmark::State& state) {
+  app::ParticipantTable mem;
+  fill(mem);
+  int i = 0;
+  for (auto _ : state) {
+    const std::string key = chipFor((i++ * 7919) % kParticipants);
+    benchmark::DoNotOptimize(mem.locate(app::ParticipantTable::chip1, key));
+  }
+}
+BENCHMARK(BM_LocateAlone)->Unit(benchmark::kNanosecond);
+
+void BM_LocateMissBothFields(benchmark::State& state) {
+  app::ParticipantTable mem;
+  fill(mem);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(mem.locate(app::ParticipantTable::chip1, "7654320"));
+    benchmark::DoNotOptimize(mem.locate(app::ParticipantTable::chip2, "7654320"));
+  }
+}
+BENCHMARK(BM_LocateMissBothFields)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
