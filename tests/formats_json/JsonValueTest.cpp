@@ -60,6 +60,23 @@ TEST(JsonValue, MemberLookupIsExactAndTakesTheFirstOfEqualNames) {
   EXPECT_EQ(event.nameAt(-1), "");
 }
 
+TEST(JsonValue, RepeatedNamesAlwaysAnswerWithTheirFirstMember) {
+  // Five rounds of the same ten names: whatever rotations the later rounds cause in the index,
+  // each name still leads to its member of round 0.
+  std::string text = "{";
+  for (int round = 0; round < 5; ++round) {
+    for (int k = 0; k < 10; ++k) text += "\"k" + std::to_string(k) + "\":" + std::to_string(round) + ",";
+  }
+  text += "}";
+  const auto doc = read(text);
+  ASSERT_EQ(doc.root().count(), 50u);
+  for (int k = 0; k < 10; ++k) {
+    const JsonValue* v = doc.root().member("k" + std::to_string(k));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v, doc.root().at(k)) << "k" << k;
+  }
+}
+
 TEST(JsonValue, NamesWithNorwegianLettersAreLookedUpInStationText) {
   const auto doc = read("{\"\xC3\xA5r\":2024,\"f\\u00f8dt\":1990,\"\xE2\x82\xAC\":1,\"\xF8st\":5}");
   EXPECT_EQ(doc.root().member(W("år"))->asText(','), "2024");
