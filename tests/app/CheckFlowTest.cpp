@@ -1,4 +1,5 @@
 // The check on the real window: every verdict path, the local check, the event gate, timers.
+#include <QDir>
 #include <QPushButton>
 
 #include "WindowFixture.h"
@@ -357,6 +358,35 @@ TEST_F(CheckFlow, LeavingTheFieldHidesTheVoltageBanners) {
   f().Button1->setFocus();
   QTRY_VERIFY(!f().btBatteri_er_ok->isVisible());
   EXPECT_FALSE(f().btBatteri_er_Ikke_ok->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Saves the window as the operator sees it after a few typical checks, for a person to look at.
+TEST_F(CheckFlow, ScreenshotsOfTypicalVerdicts) {
+  const QString dir = qEnvironmentVariable("BRIKKESJEKK_SCREENSHOTS", QDir::tempPath());
+  QDir().mkpath(dir);
+  struct Shot {
+    const char* file;
+    const char* field;
+    const char* real;
+  };
+  const Shot shots[] = {{"check-owner-found.png", "1234566", ""},
+                        {"check-too-old.png", kTooOldValid, ""},
+                        {"check-unknown.png", "7654320", ""},
+                        {"check-rental.png", "1234", ""}};
+  for (const auto& s : shots) {
+    checkWith(s.field, s.real);
+    QTest::qWait(0);
+    const QImage shot = w->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(1008, 623));
+    ASSERT_TRUE(shot.save(dir + "/" + s.file)) << s.file;
+  }
+  typeAndEnter("1234567");
+  ASSERT_TRUE(w->grab().save(dir + "/check-digit-error.png"));
 }
 
 }  // namespace
