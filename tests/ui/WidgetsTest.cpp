@@ -1,0 +1,355 @@
+// The station's widgets driven by real mouse and key events: the toggle switch, the edit's key
+// hook, the combo box's operator-only signals, labels sizing to their text, banner accelerators,
+// the gauge's range, and the Windows-1252 boundary.
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "formats/Cp1252.h"
+#include "ui/BannerButton.h"
+#include "ui/ComboBox.h"
+#include "ui/Edit.h"
+#include "ui/Gauge.h"
+#include "ui/Label.h"
+#include "ui/OnOffSwitch.h"
+#include "ui/Text.h"
+
+namespace {
+
+using formats::W;
+
+// A shown window holding the widget under test, so that it receives real input.
+class WidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = std::make_unique<QWidget>();
+    host->resize(300, 120);
+  }
+  void show() {
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+  }
+  std::unique_ptr<QWidget> host;
+};
+
+class OnOffSwitchTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    sw = new ui::OnOffSwitch(host.get());
+    sw->setGeometry(10, 10, 78, 25);
+    // The click handler records the state it reads, so that the order flip-then-click shows.
+    QObject::connect(sw, &ui::OnOffSwitch::clicked, sw, [this] { statesSeenByHandler.push_back(sw->Off()); });
+    show();
+  }
+  // A point inside the thumb and one beside it, for the present state.
+  QPoint onThumb() const { return sw->thumbRect().center(); }
+  QPoint besideThumb() const { return sw->textRect().center(); }
+
+  ui::OnOffSwitch* sw = nullptr;
+  std::vector<bool> statesSeenByHandler;
+};
+
+TEST_F(OnOffSwitchTest, StartsOffWithNeiAndFontFromItsHeight) {
+  EXPECT_TRUE(sw->Off());
+  EXPECT_EQ(sw->text(), "Nei");
+  // (25 div 3) + 1 = 9 points = 12 pixels; a resize recomputes it.
+  EXPECT_EQ(sw->font().pixelSize(), 12);
+  sw->resize(78, 40);
+  EXPECT_EQ(sw->font().pixelSize(), 19);  // 14 points
+  EXPECT_TRUE(sw->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(OnOffSwitchTest, ThumbCoversFortyPercentOnTheSideOfTheState) {
+  EXPECT_EQ(sw->thumbRect(), QRect(0, 0, 31, 25));  // 40 % of 78
+  EXPECT_EQ(sw->textRect(), QRect(31, 0, 47, 25));
+  sw->setOff(false);
+  EXPECT_EQ(sw->thumbRect(), QRect(46, 0, 32, 25));  // from 60 % to the right edge
+  EXPECT_EQ(sw->textRect(), QRect(0, 0, 46, 25));
+  EXPECT_EQ(sw->text(), "Ja");
+}
+
+TEST_F(OnOffSwitchTest, PressOnThumbFlipsThenClickFiresWithTheNewState) {
+  QTest::mouseClick(sw, Qt::LeftButton, Qt::NoModifier, onThumb());
+  EXPECT_FALSE(sw->Off());
+  ASSERT_EQ(statesSeenByHandler.size(), 1u);
+  EXPECT_FALSE(statesSeenByHandler[0]);  // the handler already read "on"
+  // The thumb has moved right; a press on it turns the switch off again.
+  QTest::mouseClick(sw, Qt::LeftButton, Qt::NoModifier, onThumb());
+  EXPECT_TRUE(sw->Off());
+  EXPECT_EQ(statesSeenByHandler, (std::vector<bool>{false, true}));
+}
+
+TEST_F(OnOffSwitchTest, PressBesideThumbClicksWithoutFlipping) {
+  QTest::mouseClick(sw, Qt::LeftButton, Qt::NoModifier, besideThumb());
+  EXPECT_TRUE(sw->Off());
+  EXPECT_EQ(statesSeenByHandler, (std::vector<bool>{true}));
+}
+
+TEST_F(OnOffSwitchTest, ModifiersAndOtherButtonsDoNotFlip) {
+  QTest::mouseClick(sw, Qt::LeftButton, Qt::ShiftModifier, onThumb());
+  EXPECT_TRUE(sw->Off());
+  EXPECT_EQ(statesSeenByHandler.size(), 1u);  // still a completed left click
+  QTest::mouseClick(sw, Qt::RightButton, Qt::NoModifier, onThumb());
+  EXPECT_TRUE(sw->Off());
+  EXPECT_EQ(statesSeenByHandler.size(), 1u);
+}
+
+TEST_F(OnOffSwitchTest, ReleaseOutsideIsNoClickButThePressStillFlipped) {
+  QTest::mousePress(sw, Qt::LeftButton, Qt::NoModifier, onThumb());
+  EXPECT_FALSE(sw->Off());
+  QTest::mouseRelease(sw, Qt::LeftButton, Qt::NoModifier, QPoint(200, 80));
+  EXPECT_TRUE(statesSeenByHandler.empty());
+}
+
+TEST_F(OnOffSwitchTest, DoubleClickFlipsOnceAndClicksTwice) {
+  const QPoint at = onThumb();
+  QTest::mousePress(sw, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(sw, Qt::LeftButton, Qt::NoModifier, at);
+  // The second press of a double click reaches the widget as a double-click event.
+  QTest::mouseDClick(sw, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(sw, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_FALSE(sw->Off());
+  EXPECT_EQ(statesSeenByHandler, (std::vector<bool>{false, false}));
+}
+
+TEST_F(OnOffSwitchTest, SpaceReleaseFlipsWithoutClick) {
+  sw->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return sw->hasFocus(); }));
+  QTest::keyClick(sw, Qt::Key_Space);
+  EXPECT_FALSE(sw->Off());
+  QTest::keyClick(sw, Qt::Key_Space);
+  EXPECT_TRUE(sw->Off());
+  EXPECT_TRUE(statesSeenByHandler.empty());
+  // Other keys do nothing.
+  QTest::keyClick(sw, Qt::Key_Return);
+  EXPECT_TRUE(sw->Off());
+}
+
+TEST_F(OnOffSwitchTest, DrawsTextInItsColoursAndEmbossesWhileOn) {
+  // Count the pixels of the text colours in the text area: dark grey while enabled, white only
+  // while enabled and on, light grey while disabled.
+  auto count = [this](QColor c) {
+    const QImage image = sw->grab().toImage();
+    int n = 0;
+    const QRect area = sw->textRect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (image.pixelColor(x, y) == c) ++n;
+    return n;
+  };
+  const QColor dark(0x55, 0x55, 0x55), grey(0xA0, 0xA0, 0xA0), white(Qt::white);
+  const int whiteOff = count(white);
+  EXPECT_GT(count(dark), 0);
+  sw->setOff(false);
+  EXPECT_GT(count(white), whiteOff + 5);
+  sw->setEnabled(false);
+  EXPECT_GT(count(grey), 0);
+  EXPECT_EQ(count(dark), 0);
+}
+
+class EditTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    edit = new ui::Edit(host.get());
+    edit->setGeometry(10, 10, 200, 24);
+    other = new ui::Edit(host.get());
+    other->setGeometry(10, 50, 200, 24);
+    show();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return edit->hasFocus(); }));
+  }
+  ui::Edit* edit = nullptr;
+  ui::Edit* other = nullptr;
+};
+
+TEST_F(EditTest, KeyHookSeesCharactersAndCanSwallowThem) {
+  std::string seen;
+  QObject::connect(edit, &ui::Edit::keyPressed, edit, [&seen](char& key) {
+    seen.push_back(key);
+    if (key == '\r' || key == 'x') key = '\0';
+  });
+  QSignalSpy returns(edit, &QLineEdit::returnPressed);
+  QTest::keyClicks(edit, "1x2");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClick(edit, Qt::Key_Enter);
+  EXPECT_EQ(edit->caption(), "12");
+  EXPECT_EQ(seen, "1x2\r\r");
+  EXPECT_EQ(returns.count(), 0);  // a swallowed Enter is not applied at all
+  // Keys left alone pass unchanged, Backspace included; "ø" reaches the hook as Windows-1252.
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, QString::fromUtf8("ø"));
+  EXPECT_EQ(edit->caption(), W("1ø"));
+  EXPECT_EQ(seen.substr(5), W("\bø"));
+}
+
+TEST_F(EditTest, KeyHookMaySubstituteACharacter) {
+  QObject::connect(edit, &ui::Edit::keyPressed, edit, [](char& key) {
+    if (key == 'a') key = 'b';
+  });
+  QTest::keyClicks(edit, "aca");
+  EXPECT_EQ(edit->caption(), "bcb");
+}
+
+TEST_F(EditTest, FocusSignalsAndColour) {
+  QSignalSpy entered(other, &ui::Edit::entered);
+  QSignalSpy exited(edit, &ui::Edit::exited);
+  other->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }));
+  EXPECT_EQ(exited.count(), 1);
+  EXPECT_EQ(entered.count(), 1);
+
+  const QColor normal = edit->color();
+  edit->setColor(Qt::red);
+  EXPECT_EQ(edit->color(), QColor(Qt::red));
+  edit->resetColor();
+  EXPECT_EQ(edit->color(), normal);
+}
+
+class ComboBoxTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    box = new ui::ComboBox(host.get());
+    box->setGeometry(10, 10, 235, 22);
+    other = new ui::Edit(host.get());
+    other->setGeometry(10, 50, 100, 22);
+    show();
+  }
+  ui::ComboBox* box = nullptr;
+  ui::Edit* other = nullptr;
+};
+
+TEST_F(ComboBoxTest, FillingAndSelectingFromCodeEmitNothing) {
+  QSignalSpy changed(box, &ui::ComboBox::changed);
+  QSignalSpy selected(box, &ui::ComboBox::selected);
+  box->setCaption(W("Velg løp"));
+  EXPECT_EQ(box->caption(), W("Velg løp"));
+  box->clearItems();
+  box->addItem8("Velg arrangement");
+  // Adding to an empty list selects nothing.
+  EXPECT_EQ(box->currentIndex(), -1);
+  box->addItem8(W("4711-Testløp Testklubb"));
+  box->selectIndex(0);
+  EXPECT_EQ(box->caption(), "Velg arrangement");
+  box->selectIndex(1);
+  EXPECT_EQ(box->caption(), W("4711-Testløp Testklubb"));
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(selected.count(), 0);
+}
+
+TEST_F(ComboBoxTest, OperatorTypingChoosingAndLeavingEmit) {
+  box->addItem8("Velg arrangement");
+  box->addItem8("4711-Test");
+  box->selectIndex(0);
+  QSignalSpy changed(box, &ui::ComboBox::changed);
+  QSignalSpy selected(box, &ui::ComboBox::selected);
+  QSignalSpy exited(box, &ui::ComboBox::exited);
+  box->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return box->hasFocus(); }));
+  QTest::keyClicks(box, "12");
+  EXPECT_EQ(changed.count(), 2);  // after every keystroke
+  // Choosing an item with the keyboard, as from the list.
+  box->lineEdit()->clear();
+  QTest::keyClick(box, Qt::Key_Down);
+  EXPECT_GE(changed.count(), 3);
+  box->showPopup();
+  QTest::qWait(20);
+  QAbstractItemView* view = box->view();
+  view->setCurrentIndex(view->model()->index(1, 0));
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(selected.count(), 1);
+  EXPECT_EQ(box->caption(), "4711-Test");
+  // The popup taking the focus is no exit; leaving for another control is.
+  const int exitsBefore = exited.count();
+  other->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }));
+  EXPECT_EQ(exited.count(), exitsBefore + 1);
+}
+
+TEST(LabelTest, SizesToItsTextUnlessFixed) {
+  ui::Label label;
+  QFont f("Liberation Sans");
+  f.setPixelSize(43);
+  f.setBold(true);
+  label.setFont(f);
+  label.setCaption("Eier");
+  const QSize small = label.size();
+  EXPECT_EQ(small.height(), QFontMetrics(f).height());
+  label.setCaption("Eier med et langt navn som ikke brytes");
+  EXPECT_GT(label.width(), 3 * small.width());
+  EXPECT_EQ(label.height(), small.height());  // grows, never wraps
+
+  ui::Label fixed;
+  fixed.setAutoSize(false);
+  fixed.setGeometry(0, 0, 143, 20);
+  fixed.setCaption("Ikke Gyldig brikke med lang tekst");
+  EXPECT_EQ(fixed.size(), QSize(143, 20));
+  EXPECT_FALSE(fixed.autoFillBackground());  // its parent's background shows through
+}
+
+TEST(BannerButtonTest, AmpersandMarksTheAcceleratorWhichClicks) {
+  QWidget host;
+  host.resize(300, 60);
+  auto* button = new ui::BannerButton(&host);
+  button->setGeometry(0, 0, 280, 25);
+  button->setCaption(W("&Registrer ukjent brikke på ny deltaker"));
+  EXPECT_EQ(button->caption(), W("&Registrer ukjent brikke på ny deltaker"));
+  EXPECT_EQ(button->shortcut(), QKeySequence(Qt::ALT | Qt::Key_R));
+  QSignalSpy clicked(button, &ui::BannerButton::clicked);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+  QTest::keyClick(&host, Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(clicked.count(), 1);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicked.count(), 2);
+}
+
+TEST(BannerButtonTest, FillsWithItsColour) {
+  ui::BannerButton button;
+  button.resize(200, 60);
+  button.setFlat(true);
+  button.setColor(QColor(0xFF, 0x80, 0x80));
+  const QImage image = button.grab().toImage();
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(0xFF, 0x80, 0x80));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(0xFF, 0x80, 0x80));  // flat: no border
+}
+
+TEST(GaugeTest, ProgressIsHeldWithinRange) {
+  ui::Gauge gauge;
+  EXPECT_EQ(gauge.maxValue(), 10);
+  const std::pair<int, int> cases[] = {{10, 10}, {11, 10}, {7, 7}, {0, 0}, {-1, 0}};
+  for (auto [set, held] : cases) {
+    gauge.setProgress(set);
+    EXPECT_EQ(gauge.progress(), held) << set;
+  }
+  gauge.setProgress(7);
+  EXPECT_EQ(gauge.percentText(), "70%");
+  // Black bar on white: the left of a 70 % bar is black, its right end white.
+  gauge.resize(100, 15);
+  const QImage image = gauge.grab().toImage();
+  EXPECT_EQ(image.pixelColor(5, 2), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(95, 2), QColor(Qt::white));
+}
+
+TEST(TextTest, WindowsCodePageRoundTripsAndMissingCharactersBecomeQuestionMarks) {
+  const std::string all = [] {
+    std::string s;
+    for (int i = 1; i < 256; ++i) s.push_back(static_cast<char>(i));
+    return s;
+  }();
+  EXPECT_EQ(ui::fromQt(ui::toQt(all)), all);
+  EXPECT_EQ(ui::toQt(W("Søk €")), QString::fromUtf8("Søk €"));
+  EXPECT_EQ(ui::fromQt(QString::fromUtf8("a\u4E2Db\U0001F600c")), "a?b?c");
+  EXPECT_EQ(ui::toQt(std::string_view("a\0b", 3)).size(), 3);  // length, not NUL, ends the text
+}
+
+}  // namespace
