@@ -37,8 +37,8 @@ struct RecordedRequest {
 struct SimFaults {
   int status = 0;                            // answer every request with this status
   int redirects = 0;                         // a chain of this many redirects before the answer
-  std::vector<std::string> setCookies;       // Set-Cookie headers on every reply
-  std::vector<std::string> metaSetCookies;   // replies become an HTML page with these as
+  std::vector<std::string> setCookies = {};     // Set-Cookie headers on every reply
+  std::vector<std::string> metaSetCookies = {}; // replies become an HTML page with these as
                                              // <meta http-equiv="Set-Cookie"> elements
   std::chrono::milliseconds stall{0};        // wait this long before answering at all
   bool dropAfterHeaders = false;             // send headers and part of the body, then close
