@@ -75,6 +75,7 @@ void runScannerReused(benchmark::State& state, const std::string& doc) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["attrs"] = static_cast<double>(out.size());
+  state.counters["doc_bytes"] = static_cast<double>(doc.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
 }
 
@@ -90,6 +91,7 @@ void runScannerFresh(benchmark::State& state, const std::string& doc) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["attrs"] = static_cast<double>(out.size());
+  state.counters["doc_bytes"] = static_cast<double>(doc.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
 }
 
@@ -116,6 +118,7 @@ void runExpat(benchmark::State& state, const std::string& doc) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["attrs"] = static_cast<double>(out.size());
+  state.counters["doc_bytes"] = static_cast<double>(doc.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
 }
 
@@ -141,6 +144,7 @@ void runPugixml(benchmark::State& state, const std::string& doc) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["attrs"] = static_cast<double>(out.size());
+  state.counters["doc_bytes"] = static_cast<double>(doc.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
 }
 

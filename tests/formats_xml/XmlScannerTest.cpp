@@ -162,6 +162,8 @@ TEST(XmlScannerAttributes, AreReadByTheListRules) {
       {"name starting with : _ or a Latin-1 letter", "<p _a=\"1\" :b=\"2\" \xC3\xA5=\"3\"/>",
        "empty(p)[:b=2,_a=1,\xC3\xA5=3]\n"},
       {"0xD7 cannot start a name", "<p \xD7=\"1\"/>", "start(p)[]\n"},
+      // The byte after "<" belongs to the tag name whatever it is.
+      {"blank right after <", "< p a=\"1\"/>", "empty( p)[a=1]\n"},
   });
 }
 
