@@ -1,9 +1,9 @@
 // The check on the real window: every verdict path, the local check, the event gate, timers.
-#include <QDir>
 #include <QPushButton>
 
 #include "WindowFixture.h"
 #include "app/CheckRules.h"
+#include "support/Screenshot.h"
 
 namespace {
 
@@ -366,27 +366,23 @@ namespace {
 
 // Saves the window as the operator sees it after a few typical checks, for a person to look at.
 TEST_F(CheckFlow, ScreenshotsOfTypicalVerdicts) {
-  const QString dir = qEnvironmentVariable("BRIKKESJEKK_SCREENSHOTS", QDir::tempPath());
-  QDir().mkpath(dir);
   struct Shot {
     const char* file;
     const char* field;
     const char* real;
   };
-  const Shot shots[] = {{"check-owner-found.png", "1234566", ""},
-                        {"check-too-old.png", kTooOldValid, ""},
-                        {"check-unknown.png", "7654320", ""},
-                        {"check-rental.png", "1234", ""}};
+  const Shot shots[] = {{"check-owner-found", "1234566", ""},
+                        {"check-too-old", kTooOldValid, ""},
+                        {"check-unknown", "7654320", ""},
+                        {"check-rental", "1234", ""}};
   for (const auto& s : shots) {
     checkWith(s.field, s.real);
     QTest::qWait(0);
-    const QImage shot = w->grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.size(), QSize(1008, 623));
-    ASSERT_TRUE(shot.save(dir + "/" + s.file)) << s.file;
+    EXPECT_EQ(w->grab().size(), QSize(1008, 623));
+    support::saveScreenshot(w.get(), s.file);
   }
   typeAndEnter("1234567");
-  ASSERT_TRUE(w->grab().save(dir + "/check-digit-error.png"));
+  support::saveScreenshot(w.get(), "check-digit-error");
 }
 
 }  // namespace

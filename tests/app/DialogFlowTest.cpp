@@ -1,0 +1,69 @@
+// Handlers that open dialogs: the highest-approved-number prompt and errors reaching the error box.
+#include <QPushButton>
+
+#include "WindowFixture.h"
+#include "support/ModalDriver.h"
+#include "ui/BannerButton.h"
+
+namespace {
+
+using support::ModalDriver;
+
+class DialogFlow : public WindowFixture {};
+
+TEST_F(DialogFlow, HighestApprovedNumberPromptAlwaysOffersTheDesignedNumber) {
+  ModalDriver driver;
+  driver.then(ModalDriver::all({ModalDriver::setText("Value", "3500000"),
+                                ModalDriver::clickButton("OkButton")}));
+  QTest::mouseClick(f().LMDButton2, Qt::LeftButton);
+  ASSERT_EQ(driver.handled(), 1);
+  EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Vavava"));
+  EXPECT_TRUE(driver.seen()[0].shows(QStringLiteral("Angi høyeste godkjente nr")));
+  // The prompt is pre-filled with the designed number, not the current setting.
+  EXPECT_TRUE(driver.seen()[0].shows(QStringLiteral("4053005")));
+  EXPECT_EQ(f().Edit2->caption(), "3500000");
+
+  // Cancel stores the offered value, so the limit goes back to 4053005.
+  ModalDriver second;
+  second.then(ModalDriver::all({ModalDriver::setText("Value", "3900000"),
+                                ModalDriver::clickButton("CancelButton")}));
+  QTest::mouseClick(f().LMDButton2, Qt::LeftButton);
+  ASSERT_EQ(second.handled(), 1);
+  EXPECT_TRUE(second.seen()[0].shows(QStringLiteral("4053005")));
+  EXPECT_EQ(f().Edit2->caption(), "4053005");
+
+  // A value that is not a number is stored as typed; the age test then reads it as 0.
+  ModalDriver third;
+  third.then(ModalDriver::all({ModalDriver::setText("Value", "abc"), ModalDriver::pressEnter()}));
+  QTest::mouseClick(f().LMDButton2, Qt::LeftButton);
+  EXPECT_EQ(f().Edit2->caption(), "abc");
+  f().cbeventuid->setCaption("Velg arrangement");
+  checkWith("12345", "4053004");
+  EXPECT_TRUE(f().bt_brikke_alder_ok->isVisible());
+}
+
+TEST_F(DialogFlow, LocalCheckBeforeAnyDownloadEndsInTheErrorBoxAndTheStationGoesOn) {
+  chooseEvent();
+  setSwitch(f().onofflokal, true);
+  f().Edit1->setCaption("1234566");
+  ModalDriver driver;
+  driver.then(ModalDriver::clickButton("OK"));
+  QTest::mouseClick(f().Button1, Qt::LeftButton);
+  ASSERT_EQ(driver.handled(), 1);
+  const auto& box = driver.seen()[0];
+  EXPECT_EQ(box.title, QStringLiteral("Brenu Vavava brikkesjekk"));
+  EXPECT_TRUE(box.shows(QStringLiteral(
+      "Ingen startliste er lastet ned. Slå på Lokalsjekk for å hente startlisten før lokal sjekk.")))
+      << box.texts.join(" | ").toStdString();
+  EXPECT_EQ(f().lbStartnr->caption(), "Sjekker eier..");
+  EXPECT_FALSE(timersRunning());
+
+  // The station keeps running: once a start list is there the same check goes through.
+  w->mem.open();
+  w->mem.append("101", "Kari", "Nordmann", "1234566", "");
+  QTest::mouseClick(f().Button1, Qt::LeftButton);
+  EXPECT_EQ(f().lbStartnr->caption(), "101");
+  EXPECT_EQ(driver.unanswered(), 0);
+}
+
+}  // namespace
