@@ -8,7 +8,6 @@ int main(int argc, char* argv[]) {
   // exactly as designed.
   QCoreApplication::setApplicationName(QStringLiteral("Brenu Vavava brikkesjekk"));
   app::TfBrenuReridavuzuv fBrenuReridavuzuv;
-  fBrenuReridavuzuv.setObjectName(QStringLiteral("fBrenuReridavuzuv"));
   fBrenuReridavuzuv.showMinimized();
   return application.exec();
 }
