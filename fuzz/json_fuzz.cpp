@@ -47,7 +47,7 @@ void checkObject(const JsonValue& object) {
 }
 
 void walk(const JsonValue& v, unsigned depth) {
-  check(depth < 1000);
+  check(depth <= 1000);  // 1,000 nested lists or objects, then their elements
   (void)v.asText(',');
   (void)v.asText('.');
   const auto n = static_cast<std::ptrdiff_t>(v.count());
