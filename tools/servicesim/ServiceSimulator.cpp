@@ -166,6 +166,9 @@ void ServiceSimulator::Impl::start(httplib::Server& server, SimHost host, int po
   server.new_task_queue = [] { return new httplib::ThreadPool(4); };
   server.set_keep_alive_max_count(100000);
   server.set_keep_alive_timeout(60);
+  // Headers and body go out in separate writes; without this the body waits for the client's
+  // delayed acknowledgement (about 40 ms) on every reply.
+  server.set_tcp_nodelay(true);
   server.Get(".*", [this, host](const httplib::Request& req, httplib::Response& res) {
     handle(host, req, res);
   });
