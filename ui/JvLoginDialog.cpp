@@ -25,6 +25,14 @@ QLabel* fixedLabel(const QString& name, const QString& text, const QRect& bounds
   label->setObjectName(name);
   label->setGeometry(bounds);
   label->setContentsMargins(0, 0, 0, 0);
+  // Liberation Sans runs a little wider than the dialog font the sizes were made for; a text
+  // that would be cut at the label's fixed edge is narrowed just enough to fit.
+  const int needed = label->fontMetrics().horizontalAdvance(text);
+  if (needed > bounds.width()) {
+    QFont narrower = label->font();
+    narrower.setStretch(std::max(85, bounds.width() * 100 / needed));
+    label->setFont(narrower);
+  }
   return label;
 }
 

@@ -1,5 +1,6 @@
 // The main window's composition: every control's kind, parent, place, text, font, colour and
 // starting visibility; tab order; stacking; behaviour on resize; screenshots.
+#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -219,21 +220,25 @@ TEST_F(MainFormTest, SwitchesStartInTheirDesignedState) {
 
 TEST_F(MainFormTest, TabOrderFollowsTheDesign) {
   showWindow();
-  // The whole chain as the operator tabs through the controls shown at start.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // The whole chain as the operator tabs through the controls shown at start, with real Tab keys.
   const std::vector<QWidget*> expected = {form.cbeventuid, form.NLDOnOffSwitch1, form.onofflokal, form.NLDOnOffEmit,
                                           form.LMDButton1,  form.btkanal,          form.LMDButton4, form.Edit1,
-                                          form.Button1,     form.LMDButton2};
-  for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+                                          form.Button1,     form.LMDButton2,       form.cbeventuid};
+  form.cbeventuid->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form.cbeventuid->hasFocus(); }));
+  for (std::size_t i = 1; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i]->objectName().toStdString());
-    QWidget* next = expected[i]->nextInFocusChain();
-    while (next != nullptr && next != expected[i] &&
-           (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisibleTo(window.get()) || !next->isEnabled())) {
-      next = next->nextInFocusChain();
-    }
-    EXPECT_EQ(next, expected[i + 1]);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), expected[i]);
   }
-  // The owner panel's own pair.
-  EXPECT_EQ(form.btukjent->nextInFocusChain(), form.edukjent);
+  // With the owner panel and its registration entry shown, the entry follows its button.
+  form.pnEier->show();
+  form.edukjent->show();
+  form.btukjent->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form.edukjent);
   // Labels, pictures and the small picture buttons take no focus.
   EXPECT_EQ(form.splokalhent->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(form.Label1->focusPolicy(), Qt::NoFocus);

@@ -132,25 +132,30 @@ TEST_F(OnOffSwitchTest, SpaceReleaseFlipsWithoutClick) {
 }
 
 TEST_F(OnOffSwitchTest, DrawsTextInItsColoursAndEmbossesWhileOn) {
-  // Count the pixels of the text colours in the text area: dark grey while enabled, white only
-  // while enabled and on, light grey while disabled.
-  auto count = [this](QColor c) {
+  // Pixels of the text area near a colour: dark grey text while enabled, light grey while
+  // disabled, and a white second copy only while enabled and on (the ground is pressed, and so
+  // darker than white, while on).
+  auto count = [this](QColor c, int tolerance) {
     const QImage image = sw->grab().toImage();
     int n = 0;
     const QRect area = sw->textRect();
     for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x)
-        if (image.pixelColor(x, y) == c) ++n;
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        if (std::abs(p.red() - c.red()) <= tolerance && std::abs(p.green() - c.green()) <= tolerance &&
+            std::abs(p.blue() - c.blue()) <= tolerance)
+          ++n;
+      }
     return n;
   };
   const QColor dark(0x55, 0x55, 0x55), grey(0xA0, 0xA0, 0xA0), white(Qt::white);
-  const int whiteOff = count(white);
-  EXPECT_GT(count(dark), 0);
+  EXPECT_GT(count(dark, 8), 5);
   sw->setOff(false);
-  EXPECT_GT(count(white), whiteOff + 5);
+  EXPECT_GT(count(white, 8), 5);
   sw->setEnabled(false);
-  EXPECT_GT(count(grey), 0);
-  EXPECT_EQ(count(dark), 0);
+  EXPECT_EQ(count(white, 8), 0);
+  EXPECT_EQ(count(dark, 8), 0);
+  EXPECT_GT(count(grey, 8), 5);
 }
 
 class EditTest : public WidgetTest {
@@ -256,15 +261,19 @@ TEST_F(ComboBoxTest, OperatorTypingChoosingAndLeavingEmit) {
   QTest::keyClicks(box, "12");
   EXPECT_EQ(changed.count(), 2);  // after every keystroke
   // Choosing an item with the keyboard, as from the list.
-  box->lineEdit()->clear();
+  // Stepping through the closed list with the arrow keys changes and selects, as the native
+  // box does.
   QTest::keyClick(box, Qt::Key_Down);
-  EXPECT_GE(changed.count(), 3);
+  EXPECT_EQ(changed.count(), 3);
+  EXPECT_EQ(selected.count(), 1);
+  EXPECT_EQ(box->caption(), "4711-Test");
+  box->selectIndex(0);
   box->showPopup();
   QTest::qWait(20);
   QAbstractItemView* view = box->view();
   view->setCurrentIndex(view->model()->index(1, 0));
   QTest::keyClick(view, Qt::Key_Return);
-  EXPECT_EQ(selected.count(), 1);
+  EXPECT_EQ(selected.count(), 2);
   EXPECT_EQ(box->caption(), "4711-Test");
   // The popup taking the focus is no exit; leaving for another control is.
   const int exitsBefore = exited.count();
@@ -307,8 +316,10 @@ TEST(BannerButtonTest, AmpersandMarksTheAcceleratorWhichClicks) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   host.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-  QTest::keyClick(&host, Qt::Key_R, Qt::AltModifier);
-  EXPECT_EQ(clicked.count(), 1);
+  // Through the window, as the platform delivers keys, so that the shortcut map sees it.
+  QTest::keyClick(host.windowHandle(), Qt::Key_R, Qt::AltModifier);
+  // A shortcut presses the button visibly and clicks it a moment later.
+  EXPECT_TRUE(QTest::qWaitFor([&clicked] { return clicked.count() == 1; }, 2000));
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(clicked.count(), 2);
 }
