@@ -1,17 +1,224 @@
-// The window's reader link: port, framer, packet handler, commands and discovery.
-// (Development scaffold: the reader link replaces this file.)
-#include <stdexcept>
+// The window's reader link: port, framer, packet handler, commands, discovery and the search for a
+// reader that was unplugged.
+#include <QRect>
+#include <QTimer>
+#include <exception>
+#include <string>
+#include <thread>
 
 #include "app/TfBrenuReridavuzuv.h"
+#include "formats/Cp1252.h"
+#include "reader/ReaderCommand.h"
+#include "reader/ReaderDiscovery.h"
+#include "reader/ReaderLinkSettings.h"
+#include "reader/ReaderPacket.h"
+#include "reader/TComDataPacket.h"
+#include "reader/TComPort.h"
+#include "ui/BannerButton.h"
+#include "ui/Edit.h"
+#include "ui/ImageButton.h"
+#include "ui/InputPrompt.h"
+#include "ui/Label.h"
+#include "ui/OnOffSwitch.h"
+#include "ui/Panel.h"
+#include "ui/StationApplication.h"
 
 namespace app {
 
-struct TfBrenuReridavuzuv::ReaderLink {};
+using formats::W;
+
+std::chrono::milliseconds TfBrenuReridavuzuv::readerCommandPause{50};
+std::chrono::milliseconds TfBrenuReridavuzuv::readerSearchInterval{2000};
+
+struct TfBrenuReridavuzuv::ReaderLink {
+  reader::TComPort ComPort1;
+  reader::TComDataPacket ComDataPacket1;
+  // Runs only while a reader that was unplugged is being waited for.
+  QTimer searchTimer;
+  // The search button as designed; an info packet shrinks it, and it is shown as designed again
+  // when the reader is lost.
+  QRect searchButtonGeometry;
+  std::string searchButtonCaption;
+
+  ~ReaderLink() { ComDataPacket1.setComPort(nullptr); }
+
+  // Not connected again: the status strip as at start-up and the search button back.
+  static void showNotConnected(TfBrenuReridavuzuv& w) {
+    ReaderLink& link = *w.readerLink_;
+    ui::MainForm& f = w.form_;
+    f.lbusb->setCaption(W("Ikke tilkoblet"));
+    f.pnUsbok->hide();
+    f.usbniks->show();
+    f.usbok->hide();
+    f.LMDButton1->setCaption(link.searchButtonCaption);
+    f.LMDButton1->setGeometry(link.searchButtonGeometry);
+    f.LMDButton1->show();
+  }
+
+  // One tick of the search for a lost reader: the search button's sequence, without its
+  // battery buttons, until the port is open again.
+  static void searchAgain(TfBrenuReridavuzuv& w) {
+    ReaderLink& link = *w.readerLink_;
+    if (!link.ComPort1.connected()) {
+      try {
+        w.visklokke();
+        link.ComPort1.open();
+      } catch (...) {
+        // Not back yet, or not ready to open: the next tick tries again.
+      }
+    }
+    if (link.ComPort1.connected()) link.searchTimer.stop();
+  }
+};
 
 void TfBrenuReridavuzuv::ReaderLinkDeleter::operator()(ReaderLink* link) const { delete link; }
 
-void TfBrenuReridavuzuv::createReaderLink() { readerLink_.reset(new ReaderLink); }
+reader::TComPort& TfBrenuReridavuzuv::ComPort1() { return readerLink_->ComPort1; }
+reader::TComDataPacket& TfBrenuReridavuzuv::ComDataPacket1() { return readerLink_->ComDataPacket1; }
 
-void TfBrenuReridavuzuv::readerStartup() { throw std::runtime_error("reader link not built"); }
+void TfBrenuReridavuzuv::createReaderLink() {
+  readerLink_.reset(new ReaderLink);
+  ReaderLink& link = *readerLink_;
+  link.searchButtonGeometry = form_.LMDButton1->geometry();
+  link.searchButtonCaption = form_.LMDButton1->caption();
+
+  link.ComDataPacket1.setComPort(&link.ComPort1);
+  // An error from the packet handler or the check it starts goes to the error box; the port
+  // goes on receiving.
+  link.ComDataPacket1.OnPacket = [this](reader::TComDataPacket&, std::string_view packet) {
+    ui::runGuarded([&] { ComDataPacket1Packet(std::string(packet)); });
+  };
+  link.ComPort1.OnDispatchError = [](reader::TComPort&, std::exception_ptr error) {
+    ui::runGuarded([&] { std::rethrow_exception(error); });
+  };
+  link.ComPort1.OnBeforeOpen = [this](reader::TComPort&) { ComPort1BeforeOpen(); };
+  link.ComPort1.OnAfterOpen = [this](reader::TComPort&) { ComPort1AfterOpen(); };
+  // The port has already closed itself; no error box, the search brings the reader back.
+  link.ComPort1.OnDeviceLost = [this](reader::TComPort&, const reader::EComPortExt&) {
+    ReaderLink::showNotConnected(*this);
+    readerLink_->searchTimer.start(int(readerSearchInterval.count()));
+  };
+  link.searchTimer.setParent(this);
+  connect(&link.searchTimer, &QTimer::timeout, this, [this] {
+    ui::runGuarded([&] { ReaderLink::searchAgain(*this); });
+  });
+
+  auto guard = [this](void (TfBrenuReridavuzuv::*handler)()) {
+    return [this, handler] { ui::runGuarded([&] { (this->*handler)(); }); };
+  };
+  connect(form_.NLDOnOffSwitch1, &ui::OnOffSwitch::clicked, this, guard(&TfBrenuReridavuzuv::NLDOnOffSwitch1Click));
+  connect(form_.NLDOnOffEmit, &ui::OnOffSwitch::clicked, this, guard(&TfBrenuReridavuzuv::NLDOnOffSwitch1Click));
+  connect(form_.btkanal, &ui::BannerButton::clicked, this, guard(&TfBrenuReridavuzuv::btkanalClick));
+  connect(form_.LMDButton4, &ui::BannerButton::clicked, this, guard(&TfBrenuReridavuzuv::LMDButton4Click));
+  connect(form_.LMDButton1, &ui::BannerButton::clicked, this, guard(&TfBrenuReridavuzuv::LMDButton1Click));
+}
+
+void TfBrenuReridavuzuv::readerStartup() {
+  ReaderLink& link = *readerLink_;
+  // Provisional framing until the first open sets the reader's own.
+  link.ComDataPacket1.setStartString("\x02");
+  link.ComDataPacket1.setStopString("\r");
+  // A missing or foreign port under the initial name must not keep a plugged-in reader from
+  // being found, so its failure does not end the block.
+  try {
+    link.ComPort1.open();
+  } catch (...) {
+  }
+  visklokke();
+  link.ComPort1.open();
+}
+
+void TfBrenuReridavuzuv::ComPort1BeforeOpen() {
+  reader::applyReaderLinkSettings(readerLink_->ComPort1, readerLink_->ComDataPacket1);
+}
+
+namespace {
+// The station's commands go out one byte per write.
+void writeBytes(reader::TComPort& port, const std::string& command, std::chrono::milliseconds pause) {
+  for (char c : command) {
+    port.WriteStr(std::string_view(&c, 1));
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
+  }
+}
+}  // namespace
+
+void TfBrenuReridavuzuv::ComPort1AfterOpen() {
+  const std::string code = reader::afterOpenCode(!form_.NLDOnOffSwitch1->Off());
+  form_.btkanal->setCaption(code);
+  writeBytes(readerLink_->ComPort1, reader::codeCommand(code), readerCommandPause);
+  std::this_thread::sleep_for(readerCommandPause);
+}
+
+void TfBrenuReridavuzuv::NLDOnOffSwitch1Click() { ComPort1AfterOpen(); }
+
+void TfBrenuReridavuzuv::btkanalClick() {
+  // The caption stays until the reader reports its new code.
+  const std::int32_t next = reader::nextChannel(form_.btkanal->caption());
+  writeBytes(readerLink_->ComPort1, reader::codeCommand(std::to_string(next)), {});
+}
+
+void TfBrenuReridavuzuv::LMDButton4Click() {
+  // Cancel leaves the offered value, so it sends 199 too.
+  std::string value = "199";
+  ui::inputQuery("Kode ecu", "Angi kode", value);
+  writeBytes(readerLink_->ComPort1, reader::codeCommand(value), {});
+  form_.btkanal->setCaption(value);
+}
+
+void TfBrenuReridavuzuv::ComDataPacket1Packet(const std::string& str) {
+  const reader::ReaderPacket packet = reader::readReaderPacket(str);
+  if (packet.info) {
+    form_.lbusb2->setCaption("ECU");
+    const QRect g = form_.LMDButton1->geometry();
+    form_.LMDButton1->setCaption("");
+    form_.LMDButton1->setGeometry(265, g.y(), 25, g.height());
+    form_.btkanal->setCaption(packet.code);
+    return;
+  }
+
+  ektebrikkenr.clear();
+  if (packet.realNumber) ektebrikkenr = *packet.realNumber;
+  if (packet.chipNumber) {
+    form_.Edit1->setCaption(*packet.chipNumber);
+    if (!form_.NLDOnOffSwitch1->Off() && packet.voltage) {
+      const std::int32_t volt = *packet.voltage;
+      if (reader::voltageSufficient(volt)) {
+        form_.btBatteri_er_Ikke_ok->hide();
+        form_.btBatteri_er_ok->setCaption("Spenning:" + std::to_string(volt));
+        form_.btBatteri_er_ok->show();
+        form_.btBatteri_er_ok->repaint();
+      } else {
+        form_.btBatteri_er_Ikke_ok->setCaption("For lav Spenning:" + std::to_string(volt));
+        form_.btBatteri_er_Ikke_ok->show();
+        form_.btBatteri_er_Ikke_ok->repaint();
+        form_.btBatteri_er_ok->hide();
+      }
+    }
+  }
+  if (packet.startsCheck()) Button1Click();
+}
+
+void TfBrenuReridavuzuv::visklokke() {
+  const std::optional<std::string> found = reader::discoverReaderPort();
+  if (!found) return;
+  // Reopens an open port under a new name (sending the after-open command there); when that
+  // fails, the status below stays as it was.
+  readerLink_->ComPort1.setPort(*found);
+  form_.lbusb->setCaption(*found);
+  form_.pnUsbok->show();
+  form_.usbniks->hide();
+  form_.usbok->show();
+  form_.LMDButton1->hide();
+}
+
+void TfBrenuReridavuzuv::LMDButton1Click() {
+  try {
+    visklokke();
+    readerLink_->ComPort1.open();
+    form_.btBatteri_er_Ikke_ok->hide();
+    form_.btBatteri_er_ok->hide();
+  } catch (...) {
+  }
+}
 
 }  // namespace app

@@ -1,0 +1,268 @@
+// The window's reader handlers against the reader simulator on a pseudo-terminal, presented as a
+// USB reader in a fake device tree.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <memory>
+#include <string>
+
+#include "app/TfBrenuReridavuzuv.h"
+#include "formats/Cp1252.h"
+#include "reader/TComPort.h"
+#include "support/ModalDriver.h"
+#include "tools/readersim/ReaderSimulator.h"
+#include "ui/BannerButton.h"
+#include "ui/ComboBox.h"
+#include "ui/Edit.h"
+#include "ui/ErrorBox.h"
+#include "ui/ImageButton.h"
+#include "ui/Label.h"
+#include "ui/OnOffSwitch.h"
+#include "ui/Panel.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using readersim::ReaderSimulator;
+using support::ModalDriver;
+
+const std::string kAfterOpen199 = "/CD199\r";
+
+class ReaderWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(roots_.isValid());
+    sysfs_ = (roots_.path() + "/sys").toStdString();
+    dev_ = (roots_.path() + "/dev").toStdString();
+    qputenv("BRIKKESJEKK_SYSFS_ROOT", QByteArray::fromStdString(sysfs_));
+    qputenv("BRIKKESJEKK_DEV_ROOT", QByteArray::fromStdString(dev_));
+    qunsetenv("BRIKKESJEKK_EVENT_URL");
+    qunsetenv("BRIKKESJEKK_SERVICE_URL");
+    qunsetenv("BRIKKESJEKK_JOURNAL_URL");
+    static int n = 0;
+    name_ = "ttyUSBsim" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+    app::TfBrenuReridavuzuv::readerCommandPause = 2ms;
+    app::TfBrenuReridavuzuv::readerSearchInterval = 40ms;
+  }
+
+  void TearDown() override {
+    w.reset();
+    app::TfBrenuReridavuzuv::readerCommandPause = 50ms;
+    app::TfBrenuReridavuzuv::readerSearchInterval = 2000ms;
+  }
+
+  // The reader plugged in before the station starts, as at a real start.
+  void plugInReader() { sim.presentAsUsb(sysfs_, dev_, name_); }
+
+  void startStation() {
+    w = std::make_unique<app::TfBrenuReridavuzuv>();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  }
+
+  // Started with the reader found and its answer to the after-open command handled.
+  void startConnected() {
+    plugInReader();
+    startStation();
+    ASSERT_TRUE(w->ComPort1().connected());
+    ASSERT_TRUE(sim.waitForCommands(1, 2s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f().lbusb2->caption() == "ECU"; }, 2000));
+    sim.clearReceived();
+  }
+
+  const ui::MainForm& f() const { return w->controls(); }
+
+  // Waits until the simulator has received exactly `text` since the last clear.
+  bool received(const std::string& text) {
+    return sim.waitForReceived(text.size(), 2s) && sim.receivedText() == text;
+  }
+
+  QTemporaryDir roots_;
+  std::string sysfs_, dev_, name_;
+  ReaderSimulator sim;
+  std::unique_ptr<app::TfBrenuReridavuzuv> w;
+};
+
+TEST_F(ReaderWindow, StartUpFindsTheReaderAndSendsTheAfterOpenCommandWithPauses) {
+  app::TfBrenuReridavuzuv::readerCommandPause = 50ms;
+  plugInReader();
+  const auto before = std::chrono::steady_clock::now();
+  startStation();
+  // No port under the initial name exists here, and the reader was found all the same.
+  EXPECT_TRUE(w->ComPort1().connected());
+  EXPECT_EQ(w->ComPort1().port(), name_);
+  EXPECT_EQ(f().lbusb->caption(), name_);
+  EXPECT_TRUE(f().pnUsbok->isVisible());
+  EXPECT_TRUE(f().usbok->isVisible());
+  EXPECT_FALSE(f().usbniks->isVisibleTo(f().pnUsbok));
+  EXPECT_FALSE(f().LMDButton1->isVisible());
+  EXPECT_EQ(f().btkanal->caption(), "199");
+
+  ASSERT_TRUE(sim.waitForReceived(kAfterOpen199.size(), 2s));
+  const auto bytes = sim.received();
+  EXPECT_EQ(sim.receivedText(), kAfterOpen199);
+  // One byte per write, each followed by its pause.
+  for (std::size_t i = 1; i < bytes.size(); ++i) {
+    EXPECT_GE(bytes[i].at - bytes[i - 1].at, 40ms) << "between byte " << i - 1 << " and " << i;
+  }
+  EXPECT_GE(bytes.front().at - before, 0ms);
+
+  // The reader's answer: its code on btkanal, "ECU" beside the port, the search button shrunk.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().lbusb2->caption() == "ECU"; }, 2000));
+  EXPECT_EQ(f().btkanal->caption(), "199");
+  EXPECT_EQ(f().LMDButton1->caption(), "");
+  EXPECT_EQ(f().LMDButton1->geometry().left(), 265);
+  EXPECT_EQ(f().LMDButton1->geometry().width(), 25);
+}
+
+TEST_F(ReaderWindow, NoReaderPluggedInLeavesTheSearchButton) {
+  startStation();
+  EXPECT_FALSE(w->ComPort1().connected());
+  EXPECT_EQ(f().lbusb->caption(), formats::W("Ikke tilkoblet"));
+  EXPECT_FALSE(f().pnUsbok->isVisible());
+  EXPECT_TRUE(f().LMDButton1->isVisible());
+  // Plugged in later, the search button finds it.
+  plugInReader();
+  QTest::mouseClick(f().LMDButton1, Qt::LeftButton);
+  EXPECT_TRUE(w->ComPort1().connected());
+  EXPECT_EQ(f().lbusb->caption(), name_);
+  EXPECT_FALSE(f().LMDButton1->isVisible());
+  EXPECT_TRUE(received(kAfterOpen199));
+}
+
+TEST_F(ReaderWindow, ChipPacketFillsTheFieldShowsTheVoltageAndRunsTheCheck) {
+  startConnected();
+  f().NLDOnOffSwitch1->setOff(false);  // battery voltage switch on, no click
+  f().NLDOnOffEmit->setOff(true);      // no journal service here
+  sim.sendChip("1234566", "1234566", 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Edit1->caption() == "1234566"; }, 2000));
+  EXPECT_EQ(w->ektebrikkenr, "1234566");
+  EXPECT_TRUE(f().btBatteri_er_ok->isVisible());
+  EXPECT_EQ(f().btBatteri_er_ok->caption(), "Spenning:300");
+  EXPECT_FALSE(f().btBatteri_er_Ikke_ok->isVisible());
+  // The check ran: the age test passed on the real number.
+  EXPECT_TRUE(f().bt_brikke_alder_ok->isVisible());
+  EXPECT_TRUE(f().pnOk->isVisible());
+  EXPECT_EQ(f().lbLbrikkenerok->caption(), "Ok 1234566");
+
+  sim.sendChip("1234566", "3100000", 294);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->ektebrikkenr == "3100000"; }, 2000));
+  EXPECT_TRUE(f().btBatteri_er_Ikke_ok->isVisible());
+  EXPECT_EQ(f().btBatteri_er_Ikke_ok->caption(), "For lav Spenning:294");
+  EXPECT_FALSE(f().btBatteri_er_ok->isVisible());
+  EXPECT_TRUE(f().btBrikken_er_for_gammel->isVisible());  // aged by the real number
+  EXPECT_TRUE(f().pnUgyldig->isVisible());
+
+  // Switch off: a rental chip takes the fast path and the voltage banners stay as they were.
+  f().NLDOnOffSwitch1->setOff(true);
+  sim.sendChip("1234", "1234566", 200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Edit1->caption() == "1234"; }, 2000));
+  EXPECT_EQ(f().lbLbrikkenerok->caption(), "Ok Leiebrikke");
+  EXPECT_EQ(f().btBatteri_er_Ikke_ok->caption(), "For lav Spenning:294");
+}
+
+TEST_F(ReaderWindow, InfoPacketSetsTheCodeAndTheChannelButtonCycles) {
+  startConnected();
+  sim.sendRaw(ReaderSimulator::infoPacket("254"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().btkanal->caption() == "254"; }, 2000));
+  QTest::mouseClick(f().btkanal, Qt::LeftButton);
+  // The caption waits for the reader's report.
+  EXPECT_EQ(f().btkanal->caption(), "254");
+  EXPECT_TRUE(received("/CD250\r"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().btkanal->caption() == "250"; }, 2000));
+
+  sim.clearReceived();
+  QTest::mouseClick(f().btkanal, Qt::LeftButton);
+  EXPECT_TRUE(received("/CD251\r"));
+}
+
+TEST_F(ReaderWindow, SwitchClicksAndTheCodePromptSendTheCommand) {
+  startConnected();
+  QTest::mouseClick(f().NLDOnOffSwitch1, Qt::LeftButton, {}, f().NLDOnOffSwitch1->thumbRect().center());
+  ASSERT_FALSE(f().NLDOnOffSwitch1->Off());
+  EXPECT_EQ(f().btkanal->caption(), "250");
+  EXPECT_TRUE(received("/CD250\r"));
+
+  sim.clearReceived();
+  QTest::mouseClick(f().NLDOnOffEmit, Qt::LeftButton, {}, f().NLDOnOffEmit->thumbRect().center());
+  EXPECT_TRUE(received("/CD250\r"));  // follows the battery voltage switch
+
+  sim.clearReceived();
+  ModalDriver driver;
+  driver.then(ModalDriver::all({ModalDriver::setText("Value", "7"), ModalDriver::clickButton("OkButton")}))
+      .then(ModalDriver::clickButton("CancelButton"));
+  QTest::mouseClick(f().LMDButton4, Qt::LeftButton);
+  EXPECT_EQ(driver.seen().at(0).title, "Kode ecu");
+  EXPECT_TRUE(received("/CD7\r"));
+  EXPECT_EQ(f().btkanal->caption(), "7");
+  sim.clearReceived();
+  QTest::mouseClick(f().LMDButton4, Qt::LeftButton);
+  EXPECT_TRUE(received("/CD199\r"));
+  EXPECT_EQ(f().btkanal->caption(), "199");
+  EXPECT_EQ(driver.handled(), 2);
+}
+
+TEST_F(ReaderWindow, UnpluggedReaderIsShownAndFoundAgainWithoutAnErrorBox) {
+  startConnected();
+  ModalDriver driver(5, 500);
+  sim.unplug();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ComPort1().connected(); }, 3000));
+  EXPECT_EQ(f().lbusb->caption(), formats::W("Ikke tilkoblet"));
+  EXPECT_FALSE(f().pnUsbok->isVisible());
+  EXPECT_TRUE(f().LMDButton1->isVisible());
+  // Shown as designed again, though the reader's info packet had shrunk it.
+  EXPECT_EQ(f().LMDButton1->caption(), formats::W("Søk etter brikkeleser"));
+  EXPECT_NE(f().LMDButton1->geometry().width(), 25);
+
+  QTest::qWait(150);  // a few search intervals with nothing to find
+  EXPECT_FALSE(w->ComPort1().connected());
+
+  sim.plug();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->ComPort1().connected(); }, 3000));
+  EXPECT_TRUE(received(kAfterOpen199));
+  EXPECT_EQ(f().lbusb->caption(), name_);
+  EXPECT_TRUE(f().pnUsbok->isVisible());
+  EXPECT_FALSE(f().LMDButton1->isVisible());
+  // And reads chips again.
+  sim.sendChip("1234566", "1234566", 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Edit1->caption() == "1234566"; }, 2000));
+  EXPECT_TRUE(driver.seen().empty());
+}
+
+TEST_F(ReaderWindow, CommandOnAClosedPortShowsTheWriteFailure) {
+  startConnected();
+  w->ComPort1().close();
+  ModalDriver driver;
+  driver.then(ModalDriver::clickButton("OK"));
+  QTest::mouseClick(f().btkanal, Qt::LeftButton);
+  ASSERT_EQ(driver.handled(), 1);
+  EXPECT_EQ(driver.seen()[0].objectName, "ErrorBox");
+  const std::string expected = ui::errorBoxText("COM Port Error: WriteFile function failed on " + name_);
+  EXPECT_TRUE(driver.seen()[0].shows(QString::fromStdString(expected)))
+      << driver.seen()[0].texts.join('|').toStdString();
+  EXPECT_EQ(sim.receivedText(), "");
+}
+
+TEST_F(ReaderWindow, ErrorInTheCheckGoesToTheErrorBoxAndReadingGoesOn) {
+  startConnected();
+  // A local check before any start list was downloaded fails in the check.
+  f().onofflokal->setOff(false);
+  f().cbeventuid->setCaption(formats::W("4711-Testløp"));
+  f().edArruid->setCaption("4711");
+  ModalDriver driver;
+  driver.then(ModalDriver::clickButton("OK"));
+  sim.sendChip("1234566", "1234566", 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return driver.handled() == 1; }, 3000));
+  EXPECT_EQ(driver.seen()[0].objectName, "ErrorBox");
+
+  f().onofflokal->setOff(true);
+  f().cbeventuid->setCaption("Velg arrangement");
+  sim.sendChip("1234", "1234", 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Edit1->caption() == "1234"; }, 2000));
+  EXPECT_EQ(f().lbLbrikkenerok->caption(), "Ok Leiebrikke");
+}
+
+}  // namespace
