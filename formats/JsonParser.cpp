@@ -12,6 +12,7 @@ namespace formats {
 namespace {
 
 constexpr std::uint32_t kNone = JsonMember::kNoMember;
+constexpr std::uint32_t kLargestIndexKept = 64;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -461,6 +462,31 @@ int compareNames(const JsonMember& a, const JsonMember& b) {
 }  // namespace
 
 std::uint32_t JsonParser::buildIndex(JsonMember* members, std::uint32_t count) {
+  // Names are interned, so the same names in the same order are the same pointers, and the same
+  // insertions give the same tree.
+  bool same = lastIndex_.size() == count;
+  for (std::uint32_t i = 0; same && i < count; ++i) same = lastIndex_[i].name == members[i].name;
+  if (same) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      members[i].left = lastIndex_[i].left;
+      members[i].right = lastIndex_[i].right;
+      members[i].value.indexLevel_ = lastIndex_[i].level;
+    }
+    return lastRoot_;
+  }
+  const std::uint32_t root = buildIndexAfresh(members, count);
+  // Records are small; a large object is not worth keeping a copy of its index for.
+  if (count > kLargestIndexKept) return root;
+  lastRoot_ = root;
+  lastIndex_.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    lastIndex_[i] = {members[i].name, members[i].left, members[i].right,
+                     members[i].value.indexLevel_};
+  }
+  return lastRoot_;
+}
+
+std::uint32_t JsonParser::buildIndexAfresh(JsonMember* members, std::uint32_t count) {
   std::uint32_t root = kNone;
   for (std::uint32_t i = 0; i < count; ++i) root = insert(members, root, i);
   return root;

@@ -61,6 +61,7 @@ class JsonParser {
   const char16_t* readName();
   bool unescape(const char* begin, const char* end);
   std::uint32_t buildIndex(JsonMember* members, std::uint32_t count);
+  std::uint32_t buildIndexAfresh(JsonMember* members, std::uint32_t count);
   std::uint32_t insert(JsonMember* members, std::uint32_t node, std::uint32_t member);
   void skipBlanks();
 
@@ -75,6 +76,17 @@ class JsonParser {
   // Member names seen so far: each spelling is decoded and stored once per document.
   std::vector<NameSlot> names_;
   std::size_t nameCount_ = 0;
+  // The name index of the latest object built afresh. The elements of a list are mostly objects
+  // with the same names in the same order; their index would come out link for link the same,
+  // so it is copied instead of being built by comparing names again.
+  struct IndexLinks {
+    const char16_t* name;
+    std::uint32_t left;
+    std::uint32_t right;
+    std::uint8_t level;
+  };
+  std::vector<IndexLinks> lastIndex_;
+  std::uint32_t lastRoot_ = JsonMember::kNoMember;
 };
 
 }  // namespace formats

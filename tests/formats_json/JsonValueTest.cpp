@@ -77,6 +77,19 @@ TEST(JsonValue, RepeatedNamesAlwaysAnswerWithTheirFirstMember) {
   }
 }
 
+TEST(JsonValue, ObjectsWithTheSameNamesEachFindTheirOwnMembers) {
+  // Records of a list share their names; each record's index must lead into that record.
+  const auto doc = read(R"([{"a":1,"b":2,"a":3},{"a":4,"b":5,"a":6},{"b":7,"a":8},)"
+                        R"({"a":9,"b":10,"a":11,"c":12},{"a":13,"b":14,"a":15}])");
+  const char* expected[][2] = {{"1", "2"}, {"4", "5"}, {"8", "7"}, {"9", "10"}, {"13", "14"}};
+  for (int i = 0; i < 5; ++i) {
+    const JsonValue* record = doc.root().at(i);
+    EXPECT_EQ(record->member("a")->asText(','), expected[i][0]) << "record " << i;
+    EXPECT_EQ(record->member("b")->asText(','), expected[i][1]) << "record " << i;
+    EXPECT_EQ(record->member("c") != nullptr, i == 3) << "record " << i;
+  }
+}
+
 TEST(JsonValue, NamesWithNorwegianLettersAreLookedUpInStationText) {
   const auto doc = read("{\"\xC3\xA5r\":2024,\"f\\u00f8dt\":1990,\"\xE2\x82\xAC\":1,\"\xF8st\":5}");
   EXPECT_EQ(doc.root().member(W("år"))->asText(','), "2024");
