@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
 
 #include "ui/Fonts.h"
 
@@ -92,10 +91,13 @@ void OnOffSwitch::paintEvent(QPaintEvent*) {
   if (hasFocus()) thumb.features |= QStyleOptionButton::DefaultButton;
   s->drawControl(QStyle::CE_PushButtonBevel, &thumb, &painter, this);
   if (hasFocus()) {
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = thumb.rect.adjusted(3, 3, -3, -3);
-    s->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    // A dotted focus rectangle inside the thumb, drawn whatever the style's habit of showing
+    // focus only after keyboard navigation.
+    painter.save();
+    painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(thumb.rect.adjusted(3, 3, -4, -4));
+    painter.restore();
   }
 
   // The text, centred in one line beside the thumb.

@@ -349,6 +349,7 @@ void showEverything(const ui::MainForm& f) {
 }
 
 TEST_F(MainFormTest, Screenshots) {
+  if (qEnvironmentVariableIsEmpty("BRIKKESJEKK_SCREENSHOTS")) GTEST_SKIP() << "BRIKKESJEKK_SCREENSHOTS not set";
   showWindow();
   EXPECT_FALSE(support::saveScreenshot(window.get(), "mainwindow_start").isEmpty());
 

@@ -13,6 +13,8 @@
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
 #include "ui/Gauge.h"
+#include "ui/Image.h"
+#include "ui/Pictures.h"
 #include "ui/Label.h"
 #include "ui/OnOffSwitch.h"
 #include "ui/Text.h"
@@ -361,6 +363,63 @@ TEST(TextTest, WindowsCodePageRoundTripsAndMissingCharactersBecomeQuestionMarks)
   EXPECT_EQ(ui::toQt(W("Søk €")), QString::fromUtf8("Søk €"));
   EXPECT_EQ(ui::fromQt(QString::fromUtf8("a\u4E2Db\U0001F600c")), "a?b?c");
   EXPECT_EQ(ui::toQt(std::string_view("a\0b", 3)).size(), 3);  // length, not NUL, ends the text
+}
+
+TEST(ImageTest, ScalesKeepingProportionsCentred) {
+  ui::Image image;
+  image.resize(105, 105);
+  const std::pair<QSize, QRect> cases[] = {
+      {{220, 220}, {0, 0, 105, 105}},
+      {{200, 100}, {0, 26, 105, 52}},
+      {{50, 100}, {26, 0, 52, 105}},
+  };
+  for (const auto& [pictureSize, shown] : cases) {
+    QPixmap picture(pictureSize);
+    picture.fill(Qt::red);
+    image.setPicture(picture);
+    EXPECT_EQ(image.pictureRect(), shown) << pictureSize.width() << "x" << pictureSize.height();
+  }
+}
+
+TEST(PicturesTest, EachIsDrawnAtItsSizeOnATransparentGround) {
+  namespace p = ui::pictures;
+  const std::tuple<const char*, QPixmap, QSize> cases[] = {
+      {"reload", p::reload16(), {16, 16}},          {"cross disc", p::crossDisc24(), {24, 24}},
+      {"tick 16", p::tick16(), {16, 16}},           {"tick 24", p::tick24(), {24, 24}},
+      {"blue arrow", p::blueArrow16(), {16, 16}},   {"database", p::database16(), {16, 16}},
+      {"hand list", p::handList16(), {16, 16}},     {"no entry", p::noEntry24(), {24, 24}},
+      {"thumbs down", p::thumbsDown24(), {24, 24}}, {"hourglass", p::hourglass32x16(), {32, 16}},
+      {"loading", p::loading220(), {220, 220}},     {"key", p::key32(), {32, 32}},
+  };
+  for (const auto& [name, picture, size] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(picture.size(), size);
+    const QImage image = picture.toImage();
+    int visible = 0, opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const int alpha = image.pixelColor(x, y).alpha();
+        if (alpha > 0) ++visible;
+        if (alpha == 255) ++opaque;
+      }
+    // Something is drawn, and not as a filled square.
+    EXPECT_GT(visible, image.width() * image.height() / 50);
+    EXPECT_LT(opaque, image.width() * image.height());
+  }
+  // The key lies in the lower-left quarter of its icon, so that the application icon shows.
+  const QImage key = p::key32().toImage();
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (key.pixelColor(x, y).alpha() > 0) EXPECT_TRUE(x < 17 && y >= 15) << x << "," << y;
+  // The hourglass holds a normal and a greyed glyph: the right half has no saturated colour.
+  const QImage hourglass = p::hourglass32x16().toImage();
+  int colouredRight = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 16; x < 32; ++x)
+      if (hourglass.pixelColor(x, y).alpha() > 0 && hourglass.pixelColor(x, y).saturation() > 40) ++colouredRight;
+  EXPECT_EQ(colouredRight, 0);
+  // The loading picture's ground is transparent in its corners.
+  EXPECT_EQ(p::loading220().toImage().pixelColor(2, 2).alpha(), 0);
 }
 
 }  // namespace
