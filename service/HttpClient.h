@@ -31,7 +31,9 @@ class HttpClient {
 public:
   struct Options {
     std::string name;              // for error texts and debugging, e.g. "IdHTTP1"
-    bool followRedirects = false;  // follow up to 14 redirects; the 15th ends without error
+    // Follow redirects: at most 14 in one request; the 15th redirect reply ends the request
+    // without an error, its own body being the result.
+    bool followRedirects = false;
     bool allowTls = true;          // false: plain http:// only
   };
 

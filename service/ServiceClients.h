@@ -13,6 +13,8 @@ namespace service {
 // IdHTTP1: owner lookup and registration over HTTPS; follows redirects.
 // Atiduri: battery journal; plain HTTP only, does not follow redirects.
 struct ServiceClients {
+  // Trusting the system's store plus BRIKKESJEKK_CA_FILE.
+  ServiceClients() : ServiceClients(TrustStore::fromEnvironment()) {}
   explicit ServiceClients(std::shared_ptr<const TrustStore> trust)
       : IdEvent({"IdEvent", false, true}, trust),
         IdHTTP1({"IdHTTP1", true, true}, trust),
