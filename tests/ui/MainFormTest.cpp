@@ -315,6 +315,11 @@ TEST_F(MainFormTest, ResizingStretchesTheResultAreaAndKeepsTheLeftColumn) {
   EXPECT_EQ(form.Gauge1->geometry(), QRect(1, 590, 933, 6));
   // Controls of the owner panel keep their place.
   EXPECT_EQ(form.btukjent->geometry(), QRect(16, 368, 249, 25));
+  // A panel resized while hidden passes the change on to its children once it is shown.
+  form.pnUgyldig->show();
+  QTest::qWait(0);
+  EXPECT_EQ(form.Label9->geometry(), QRect(27, 12, 343, 20));
+  form.pnUgyldig->hide();
 
   // Back to the design size gives the design pixels again.
   window->resize(1008, 623);
