@@ -17,14 +17,14 @@ namespace {
 using Collected = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kOwnerTag =
-    "<deltaker startnummer=\"1234\" fornavn=\"Bj\xC3\xB8rn \xC3\x85ge\" etternavn=\"S\xC3\xA6ther\" "
+    "<deltaker startnummer=\"1234\" fornavn=\"Bj\xC3\xB8rn \xC3\x85ge\" etternavn=\"S\xC3\xA6ther-L\xC3\xB8v\xC3\xA5s\" "
     "klubbnavn=\"Fr\xC3\xB8ya og Hitra Orienteringsklubb\" erstafettdeltaker=\"1\" sortering=\"3\" "
-    "etappenavn=\"Tredje etappe\"/>";
+    "etappenavn=\"Tredje etappe, lang l\xC3\xB8ype gjennom skogen\"/>";
 
 // The owner lookup's reply as the service sends it: about 300 bytes.
 const std::string& ownerReply() {
   static const std::string reply =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<root>\r\n  " + kOwnerTag + "\r\n</root>\r\n";
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<root>\r\n  " + kOwnerTag + "\r\n</root>\r\n";
   return reply;
 }
 
