@@ -2,6 +2,7 @@
 #include "ui/ErrorBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/MessageBox.h"
 #include "ui/Text.h"
@@ -21,6 +22,7 @@ void showError(const std::string& message) {
                   QMessageBox::Ok);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.setTextFormat(Qt::PlainText);
+  box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("OkButton"));
   box.exec();
 }
 

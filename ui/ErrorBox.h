@@ -1,6 +1,6 @@
 // The error box: where every failure that no handler catches is shown to the operator.
 //
-// Object name of the dialog, for tests: "ErrorBox".
+// Object names, for tests: the dialog "ErrorBox", its button "OkButton".
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 #include "ui/MessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/Text.h"
 
@@ -13,6 +14,7 @@ void showMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, toQt(applicationTitle()), toQt(text), QMessageBox::Ok);
   box.setObjectName(QStringLiteral("MessageBox"));
   box.setTextFormat(Qt::PlainText);
+  box.button(QMessageBox::Ok)->setObjectName(QStringLiteral("OkButton"));
   box.exec();
 }
 

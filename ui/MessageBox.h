@@ -1,6 +1,6 @@
 // The message box: an informational note titled with the application title, no icon, one "OK".
 //
-// Object name of the dialog, for tests: "MessageBox".
+// Object names, for tests: the dialog "MessageBox", its button "OkButton".
 #pragma once
 
 #include <string>

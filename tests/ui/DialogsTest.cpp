@@ -132,7 +132,7 @@ TEST(MessageAndErrorBox, TitlesIconsTextAndOneOk) {
       buttons[i] = static_cast<int>(box->buttons().size());
     };
   };
-  driver.then(ModalDriver::all({inspect(0), ModalDriver::clickButton("OK")}))
+  driver.then(ModalDriver::all({inspect(0), ModalDriver::clickButton("OkButton")}))
       .then(ModalDriver::all({inspect(1), [](QWidget* d) { support::saveScreenshot(d, "dialog_errorbox"); },
                               ModalDriver::clickButton("OK")}));
   ui::showMessage("Ukjent startnr");
