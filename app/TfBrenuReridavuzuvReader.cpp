@@ -98,7 +98,6 @@ void TfBrenuReridavuzuv::createReaderLink() {
     ReaderLink::showNotConnected(*this);
     readerLink_->searchTimer.start(int(readerSearchInterval.count()));
   };
-  link.searchTimer.setParent(this);
   connect(&link.searchTimer, &QTimer::timeout, this, [this] {
     ui::runGuarded([&] { ReaderLink::searchAgain(*this); });
   });

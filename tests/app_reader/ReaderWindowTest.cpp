@@ -190,6 +190,17 @@ TEST_F(ReaderWindow, SwitchClicksAndTheCodePromptSendTheCommand) {
   QTest::mouseClick(f().NLDOnOffEmit, Qt::LeftButton, {}, f().NLDOnOffEmit->thumbRect().center());
   EXPECT_TRUE(received("/CD250\r"));  // follows the battery voltage switch
 
+  // The space bar flips the switch without a click: nothing is sent until the next click.
+  sim.clearReceived();
+  f().NLDOnOffSwitch1->setFocus();
+  QTest::keyClick(f().NLDOnOffSwitch1, Qt::Key_Space);
+  EXPECT_TRUE(f().NLDOnOffSwitch1->Off());
+  QTest::qWait(50);
+  EXPECT_EQ(sim.receivedText(), "");
+  QTest::mouseClick(f().NLDOnOffEmit, Qt::LeftButton, {}, f().NLDOnOffEmit->thumbRect().center());
+  EXPECT_TRUE(received("/CD199\r"));
+  EXPECT_EQ(f().btkanal->caption(), "199");
+
   sim.clearReceived();
   ModalDriver driver;
   driver.then(ModalDriver::all({ModalDriver::setText("Value", "7"), ModalDriver::clickButton("OkButton")}))
