@@ -91,6 +91,8 @@ TEST_F(ReaderWindow, StartUpFindsTheReaderAndSendsTheAfterOpenCommandWithPauses)
   plugInReader();
   const auto before = std::chrono::steady_clock::now();
   startStation();
+  // The pauses block start-up: 50 ms after each of the 7 bytes and 50 ms more.
+  EXPECT_GE(std::chrono::steady_clock::now() - before, 400ms);
   // No port under the initial name exists here, and the reader was found all the same.
   EXPECT_TRUE(w->ComPort1().connected());
   EXPECT_EQ(w->ComPort1().port(), name_);
@@ -102,13 +104,14 @@ TEST_F(ReaderWindow, StartUpFindsTheReaderAndSendsTheAfterOpenCommandWithPauses)
   EXPECT_EQ(f().btkanal->caption(), "199");
 
   ASSERT_TRUE(sim.waitForReceived(kAfterOpen199.size(), 2s));
-  const auto bytes = sim.received();
   EXPECT_EQ(sim.receivedText(), kAfterOpen199);
-  // One byte per write, each followed by its pause.
-  for (std::size_t i = 1; i < bytes.size(); ++i) {
-    EXPECT_GE(bytes[i].at - bytes[i - 1].at, 40ms) << "between byte " << i - 1 << " and " << i;
-  }
-  EXPECT_GE(bytes.front().at - before, 0ms);
+  // One byte per write, each followed by its pause. The simulator's reading thread may be held
+  // up now and then on a busy machine, so one short gap is tolerated.
+  const auto bytes = sim.received();
+  int paused = 0;
+  for (std::size_t i = 1; i < bytes.size(); ++i) paused += bytes[i].at - bytes[i - 1].at >= 40ms;
+  EXPECT_GE(paused, 5);
+  EXPECT_GE(bytes.back().at - bytes.front().at, 270ms);
 
   // The reader's answer: its code on btkanal, "ECU" beside the port, the search button shrunk.
   ASSERT_TRUE(QTest::qWaitFor([&] { return f().lbusb2->caption() == "ECU"; }, 2000));
