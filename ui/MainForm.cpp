@@ -14,6 +14,7 @@
 #include "ui/Edit.h"
 #include "ui/Fonts.h"
 #include "ui/Gauge.h"
+#include "ui/GroupBox.h"
 #include "ui/Image.h"
 #include "ui/ImageButton.h"
 #include "ui/Label.h"
@@ -158,7 +159,7 @@ void MainForm::setupUi(QWidget* window) {
   Panel1 = panel(window, "Panel1", QRect(0, 0, 273, 623), kMoneyGreen);
   setAnchors(Panel1, AnchorLeft | AnchorTop | AnchorBottom);
 
-  GroupBox1 = named(new QGroupBox(QStringLiteral("Oppsett"), Panel1), "GroupBox1");
+  GroupBox1 = named(new GroupBox(QStringLiteral("Oppsett"), Panel1), "GroupBox1");
   GroupBox1->setGeometry(1, 1, 271, 143);
   setAnchors(GroupBox1, AnchorLeft | AnchorTop | AnchorRight);
   Label12 = label(GroupBox1, "Label12", {166, 48}, "Batterispenning", bold);

@@ -82,7 +82,7 @@ constexpr int kAuto = -1;
 // Every control of the window, in the order of the design's tables.
 const Row kRows[] = {
     {"Panel1", "ui::Panel", "fBrenuReridavuzuv", {0, 0, 273, 623}, true, nullptr, 0, false, kMoneyGreen},
-    {"GroupBox1", "QGroupBox", "Panel1", {1, 1, 271, 143}, true, "Oppsett", 0, false, kAny},
+    {"GroupBox1", "ui::GroupBox", "Panel1", {1, 1, 271, 143}, true, "Oppsett", 0, false, kAny},
     {"Label12", "ui::Label", "GroupBox1", {166, 48, kAuto, kAuto}, true, "Batterispenning", 11, true, kAny},
     {"Label4", "ui::Label", "GroupBox1", {10, 48, kAuto, kAuto}, true, "Batteribytte", 11, true, kAny},
     {"Label13", "ui::Label", "GroupBox1", {175, 88, kAuto, kAuto}, true, "NB Tar lengre tid ", 11, false, kAny},
