@@ -164,16 +164,24 @@ TEST_F(MainFormTest, EveryControlMatchesItsDesignRow) {
     ASSERT_NE(w->parentWidget(), nullptr);
     EXPECT_EQ(w->parentWidget()->objectName().toStdString(), row.parent);
     EXPECT_EQ(w->pos(), row.bounds.topLeft());
-    if (row.bounds.width() != kAuto) EXPECT_EQ(w->width(), row.bounds.width());
-    if (row.bounds.height() != kAuto) EXPECT_EQ(w->height(), row.bounds.height());
+    if (row.bounds.width() != kAuto) {
+      EXPECT_EQ(w->width(), row.bounds.width());
+    }
+    if (row.bounds.height() != kAuto) {
+      EXPECT_EQ(w->height(), row.bounds.height());
+    }
     EXPECT_EQ(!w->isHidden(), row.shown);
-    if (row.text != nullptr) EXPECT_EQ(captionOf(w), W(row.text));
+    if (row.text != nullptr) {
+      EXPECT_EQ(captionOf(w), W(row.text));
+    }
     if (row.fontPixels != 0) {
       EXPECT_EQ(w->font().pixelSize(), row.fontPixels);
       EXPECT_EQ(w->font().bold(), row.bold);
       EXPECT_EQ(w->font().family(), "Liberation Sans");
     }
-    if (row.colour.isValid()) EXPECT_EQ(colourOf(w), row.colour);
+    if (row.colour.isValid()) {
+      EXPECT_EQ(colourOf(w), row.colour);
+    }
   }
 }
 

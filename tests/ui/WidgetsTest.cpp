@@ -410,7 +410,9 @@ TEST(PicturesTest, EachIsDrawnAtItsSizeOnATransparentGround) {
   const QImage key = p::key32().toImage();
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
-      if (key.pixelColor(x, y).alpha() > 0) EXPECT_TRUE(x < 17 && y >= 15) << x << "," << y;
+      if (key.pixelColor(x, y).alpha() > 0) {
+        EXPECT_TRUE(x < 17 && y >= 15) << x << "," << y;
+      }
   // The hourglass holds a normal and a greyed glyph: the right half has no saturated colour.
   const QImage hourglass = p::hourglass32x16().toImage();
   int colouredRight = 0;
