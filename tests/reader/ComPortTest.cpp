@@ -219,10 +219,15 @@ TEST(ComPort, SetPortReopensUnderANewNameOnly) {
   EXPECT_EQ(link.afterOpen, 2);
 }
 
+std::vector<std::string> gTraces;
+void recordTrace(QtMsgType, const QMessageLogContext&, const QString& text) { gTraces.push_back(text.toStdString()); }
+
 TEST(ComPort, OpenAndWriteFailuresCarryTheExactMessages) {
   Roots roots;
   Link link;
   const std::string name = uniqueName();
+  gTraces.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(recordTrace);
   link.port.setPort(name);
   try {
     link.port.open();
@@ -241,6 +246,10 @@ TEST(ComPort, OpenAndWriteFailuresCarryTheExactMessages) {
     EXPECT_EQ(std::string(e.what()), "COM Port Error: WriteFile function failed on " + name);
     EXPECT_EQ(e.number(), 2);
   }
+  qInstallMessageHandler(previous);
+  // The two debug traces: the device path of the failed open, and every write call.
+  EXPECT_EQ(gTraces, (std::vector<std::string>{"CreateFile " + (roots.dev() / name).string(),
+                                               "TCustomComPort.WriteStr"}));
 }
 
 TEST(ComPort, UnpluggedDeviceClosesThePortAndReportsOnce) {
