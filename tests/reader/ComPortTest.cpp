@@ -192,6 +192,30 @@ TEST(ComPort, HandlerErrorIsReportedAndReceptionGoesOn) {
   EXPECT_EQ(link.packets[1], "good");
 }
 
+TEST(ComPort, PacketsWaitWhileAHandlerRunsANestedEventLoop) {
+  // A handler that opens a modal dialog runs a nested event loop; the next packet must not be
+  // handed on beneath it, only after it returns.
+  Device d;
+  Link link;
+  bool inHandler = false;
+  std::vector<std::string> order;
+  link.framer.OnPacket = [&](TComDataPacket&, std::string_view p) {
+    EXPECT_FALSE(inHandler) << "handler re-entered";
+    order.emplace_back(p);
+    if (p != "first") return;
+    inHandler = true;
+    d.sim.sendRaw("\x02second\x03\r\n");
+    QTest::qWait(150);
+    order.emplace_back("first done");
+    inHandler = false;
+  };
+  link.port.setPort(d.name);
+  link.port.open();
+  d.sim.sendRaw("\x02" "first\x03\r\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 3; }, 3000));
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "first done", "second"}));
+}
+
 TEST(ComPort, SetPortReopensUnderANewNameOnly) {
   Device a;
   ReaderSimulator other;
