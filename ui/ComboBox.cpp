@@ -3,6 +3,7 @@
 
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 
 #include "ui/Text.h"
 
@@ -21,6 +22,18 @@ class FromCode {
  private:
   bool& flag_;
   bool saved_;
+};
+
+// Gives every line of the list the same fixed height.
+class FixedHeightDelegate : public QStyledItemDelegate {
+ public:
+  FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+  }
+
+ private:
+  int height_;
 };
 
 }  // namespace
@@ -70,6 +83,11 @@ void ComboBox::addItem8(std::string_view cp1252) {
 void ComboBox::selectIndex(int index) {
   FromCode guard(fromCode_);
   setCurrentIndex(index);
+}
+
+void ComboBox::setItemHeight(int pixels) {
+  itemHeight_ = pixels;
+  if (pixels > 0) setItemDelegate(new FixedHeightDelegate(pixels, this));
 }
 
 void ComboBox::focusOutEvent(QFocusEvent* event) {

@@ -22,6 +22,10 @@ class ComboBox : public QComboBox {
   void addItem8(std::string_view cp1252);
   void selectIndex(int index);
 
+  // Height in pixels of each line of the drop-down list; 0 leaves it to the style.
+  void setItemHeight(int pixels);
+  int itemHeight() const { return itemHeight_; }
+
  signals:
   // The operator edited the text or changed the selection.
   void changed();
@@ -36,6 +40,7 @@ class ComboBox : public QComboBox {
  private:
   // True while code, not the operator, changes the box.
   bool fromCode_ = false;
+  int itemHeight_ = 0;
 };
 
 }  // namespace ui

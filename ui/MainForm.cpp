@@ -176,6 +176,7 @@ void MainForm::setupUi(QWidget* window) {
   cbeventuid = named(new ComboBox(GroupBox1), "cbeventuid");
   cbeventuid->setGeometry(6, 16, 235, 22);
   cbeventuid->setFont(regular);
+  cbeventuid->setItemHeight(14);
   cbeventuid->setCaption(W("Velg løp"));
   NLDOnOffSwitch1 = toggle(GroupBox1, "NLDOnOffSwitch1", QRect(180, 64, 78, 25), true);
   setHint(NLDOnOffSwitch1, "Sjekker batterispenning på brikker, og det virkelige nummeret på leiebrikker", true);

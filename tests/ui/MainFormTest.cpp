@@ -218,12 +218,24 @@ TEST_F(MainFormTest, HintsAreTooltipsOnlyWhereShown) {
   EXPECT_EQ(ui::fromQt(form.splokalhent->property("hint").toString()), W("Laster ned startlisten på nytt"));
 }
 
-TEST_F(MainFormTest, SwitchesStartInTheirDesignedState) {
+TEST_F(MainFormTest, ControlsStartInTheirDesignedState) {
   EXPECT_TRUE(form.NLDOnOffSwitch1->Off());
   EXPECT_TRUE(form.onofflokal->Off());
   EXPECT_FALSE(form.NLDOnOffEmit->Off());
   EXPECT_EQ(form.Gauge1->maxValue(), 10);
   EXPECT_EQ(form.Gauge1->progress(), 0);
+  EXPECT_EQ(form.cbeventuid->itemHeight(), 14);
+  EXPECT_EQ(form.cbeventuid->count(), 0);
+  EXPECT_TRUE(form.cbeventuid->isEditable());
+  EXPECT_TRUE(form.btkanal->isFlat() && form.btkanal->placedRight());
+  EXPECT_TRUE(form.LMDButton4->isFlat() && form.LMDButton4->placedRight());
+  EXPECT_FALSE(form.LMDButton1->isFlat());
+  EXPECT_TRUE(form.btBatteri_er_ok->isFlat() && form.bt_sjekkerbatteribytte->isFlat());
+  EXPECT_FALSE(form.panbatt->hasBevel());
+  EXPECT_FALSE(form.pansjekkbunn->hasBevel());
+  EXPECT_TRUE(form.pnEier->hasBevel());
+  EXPECT_FALSE(form.Label2->autoSize());
+  EXPECT_TRUE(form.Label2->wordWrap());
 }
 
 TEST_F(MainFormTest, TabOrderFollowsTheDesign) {

@@ -270,9 +270,11 @@ TEST_F(ComboBoxTest, OperatorTypingChoosingAndLeavingEmit) {
   EXPECT_EQ(selected.count(), 1);
   EXPECT_EQ(box->caption(), "4711-Test");
   box->selectIndex(0);
+  box->setItemHeight(14);
   box->showPopup();
   QTest::qWait(20);
   QAbstractItemView* view = box->view();
+  EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).height(), 14);
   view->setCurrentIndex(view->model()->index(1, 0));
   QTest::keyClick(view, Qt::Key_Return);
   EXPECT_EQ(selected.count(), 2);
