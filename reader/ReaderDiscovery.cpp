@@ -1,6 +1,7 @@
 // Finding the reader's port: identity match and the Linux USB device tree.
 #include "reader/ReaderDiscovery.h"
 
+#include <QSerialPortInfo>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -99,7 +100,27 @@ std::vector<SerialPortRecord> enumerateUsbSerialPorts(const fs::path& root) {
   return records;
 }
 
-std::optional<std::string> discoverReaderPort() { return findReaderPort(enumerateUsbSerialPorts(sysfsRoot())); }
+std::vector<SerialPortRecord> enumerateSerialPortsFromPlatform() {
+  std::vector<SerialPortRecord> records;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    if (!info.hasVendorIdentifier() || !info.hasProductIdentifier()) continue;
+    const std::string vendor = QString::number(info.vendorIdentifier(), 16).toStdString();
+    const std::string product = QString::number(info.productIdentifier(), 16).toStdString();
+    records.push_back({usbIdentityText(vendor, product, info.serialNumber().toStdString()),
+                       info.portName().toStdString()});
+  }
+  std::sort(records.begin(), records.end(),
+            [](const SerialPortRecord& a, const SerialPortRecord& b) { return a.portName < b.portName; });
+  return records;
+}
+
+std::optional<std::string> discoverReaderPort() {
+#ifdef __linux__
+  return findReaderPort(enumerateUsbSerialPorts(sysfsRoot()));
+#else
+  return findReaderPort(enumerateSerialPortsFromPlatform());
+#endif
+}
 
 bool setLatencyTimer(const fs::path& root, std::string_view portName, int milliseconds) {
   const fs::path file = root / "class" / "tty" / std::string(portName) / "device" / "latency_timer";

@@ -36,7 +36,12 @@ std::filesystem::path devRoot();
 // idVendor and idProduct. Unreadable entries are skipped.
 std::vector<SerialPortRecord> enumerateUsbSerialPorts(const std::filesystem::path& root);
 
-// The reader's port name in the present device tree, if one is plugged in.
+// The present USB serial ports as the platform's serial port list reports them (on Windows, the
+// device setup records behind it), in port-name order.
+std::vector<SerialPortRecord> enumerateSerialPortsFromPlatform();
+
+// The reader's port name among the present devices, if one is plugged in: from the device tree
+// under sysfsRoot() on Linux, from the platform's port list elsewhere.
 std::optional<std::string> discoverReaderPort();
 
 // Writes the adapter's receive latency (FTDI `latency_timer`, in ms) when its device directory
