@@ -227,16 +227,25 @@ TEST(JsonRead, EveryPrefixOfADocumentFailsCleanly) {
 }
 
 TEST(JsonRead, EveryDroppedByteGivesAValueOrNoneWithoutHarm) {
-  // Cutting one byte out anywhere may still read (a dropped comma) or not; either way the result
-  // must be a well-formed tree that can be walked.
+  // Cutting one byte out anywhere may still read or not; either way the result must be a
+  // well-formed tree that can be walked. A comma or blank between values is not needed at all,
+  // so without it the document reads exactly as before.
   const std::string text = kStartList;
+  const std::string whole = treeText(readJson(text)->root());
   int read = 0;
+  bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool between = !inString && (text[i] == ',' || text[i] == ' ' || text[i] == '\n');
+    if (text[i] == '"' && (!inString || text[i - 1] != '\\')) inString = !inString;
     std::string cut = text;
     cut.erase(i, 1);
-    if (const auto doc = readJson(cut)) {
-      ++read;
-      EXPECT_FALSE(treeText(doc->root()).empty());
+    const auto doc = readJson(cut);
+    if (doc) ++read;
+    if (between) {
+      ASSERT_TRUE(doc) << "without byte " << i;
+      EXPECT_EQ(treeText(doc->root()), whole) << "without byte " << i;
+    } else if (doc) {
+      EXPECT_NE(treeText(doc->root()), whole) << "without byte " << i;
     }
   }
   EXPECT_GT(read, 0);
