@@ -28,6 +28,7 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
   Timer1.setParent(this);
   Timer2.setParent(this);
   createReaderLink();
+  createServiceLink();
   connectHandlers();
   FormCreate();
 }

@@ -5,10 +5,25 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/ParticipantTable.h"
 #include "app/StationTimer.h"
 #include "ui/MainForm.h"
+
+namespace formats {
+class TXmlScanner;
+class TAttrList;
+}  // namespace formats
+
+namespace service {
+struct ServiceClients;
+struct ServiceHosts;
+}  // namespace service
+
+namespace ui {
+class JvLoginDialog;
+}  // namespace ui
 
 namespace reader {
 class TComPort;
@@ -40,11 +55,22 @@ class TfBrenuReridavuzuv : public QWidget {
   void sjekklokalt();
   void sjekknavn();
 
-  // --- Unknown-chip registration -------------------------------------------------------------
-  void edukjentEnter();
+  // --- Owner lookup over the service (TfBrenuReridavuzuvService.cpp) ---------------------------
+  void XmlScannerStartTag(std::string_view tagName, const formats::TAttrList& attributes);
+  void XmlScannerEmptyTag(std::string_view tagName, const formats::TAttrList& attributes);
+  void XmlScannerEndTag(std::string_view tagName);
 
-  // --- Event list ------------------------------------------------------------------------------
+  // --- Event list and selection (TfBrenuReridavuzuvService.cpp) -------------------------------
   void SpeedButton1Click();
+  void cbeventuidSelect();
+
+  // --- Account login, start list, unknown-chip registration (TfBrenuReridavuzuvStartList.cpp) --
+  void JvLoginDialog1GetPassword(const std::string& userName, std::string& password);
+  void onofflokalClick();
+  void splokalhentClick();
+  void btukjentClick();
+  void edukjentEnter();
+  void edukjentKeyPress(char& key);
 
   // --- Reader link (defined in TfBrenuReridavuzuvReader.cpp) -----------------------------------
   void ComDataPacket1Packet(const std::string& str);
@@ -67,6 +93,20 @@ class TfBrenuReridavuzuv : public QWidget {
   bool leiebrikke = false;
   bool alderok = false;
   bool eierfunnet = false;
+
+  // Service credentials, in memory only.
+  std::string brukernavn;
+  std::string passord;
+
+  // The three HTTP clients and the addresses of their hosts.
+  service::ServiceClients& clients();
+  const service::ServiceHosts& hosts() const;
+
+  // The scanner of owner-lookup replies.
+  formats::TXmlScanner& XmlScanner();
+
+  // The login dialog run by a registration when no credentials are held.
+  ui::JvLoginDialog& JvLoginDialog1();
 
   // Participant table for local checks.
   ParticipantTable mem;
@@ -91,6 +131,15 @@ class TfBrenuReridavuzuv : public QWidget {
   void createReaderLink();
   // The guarded reader start-up block of FormCreate; raises on the first failing step.
   void readerStartup();
+
+  // The service side of the window: clients, host addresses, scanner, login dialog. Created
+  // with the window (TfBrenuReridavuzuvService.cpp).
+  struct ServiceLink;
+  struct ServiceLinkDeleter {
+    void operator()(ServiceLink* link) const;
+  };
+  std::unique_ptr<ServiceLink, ServiceLinkDeleter> serviceLink_;
+  void createServiceLink();
 
   ui::MainForm form_;
 };
