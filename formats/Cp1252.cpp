@@ -32,14 +32,24 @@ unsigned char codePointToCp1252(char32_t cp, unsigned char missing) {
 std::string utf8ToCp1252(std::string_view s, unsigned char missing) {
   std::string out;
   out.reserve(s.size());
+  appendUtf8ToCp1252(out, s, missing);
+  return out;
+}
+
+// A sequence is a lead byte and the continuation bytes (10xxxxxx) it asks for. A sequence cut
+// short, an overlong form, a surrogate, a stray continuation byte and a byte F8 to FF each give
+// one `missing`; the byte that broke a sequence is read again on its own, so an ASCII byte is
+// never swallowed.
+void appendUtf8ToCp1252(std::string& out, std::string_view s, unsigned char missing) {
   std::size_t i = 0;
   while (i < s.size()) {
+    // Most text is ASCII: copy it a run at a time.
+    std::size_t run = i;
+    while (run < s.size() && static_cast<unsigned char>(s[run]) < 0x80) ++run;
+    out.append(s.data() + i, run - i);
+    i = run;
+    if (i >= s.size()) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
     int extra = 0;
     char32_t cp = 0;
     char32_t min = 0;
@@ -65,7 +75,6 @@ std::string utf8ToCp1252(std::string_view s, unsigned char missing) {
     out.push_back(static_cast<char>(codePointToCp1252(cp, missing)));
     i = j;
   }
-  return out;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {

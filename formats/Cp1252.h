@@ -18,6 +18,9 @@ unsigned char codePointToCp1252(char32_t cp, unsigned char missing = '?');
 // become `missing`.
 std::string utf8ToCp1252(std::string_view utf8, unsigned char missing = '?');
 
+// The same conversion appended to `out`, for callers that reuse one buffer.
+void appendUtf8ToCp1252(std::string& out, std::string_view utf8, unsigned char missing = '?');
+
 // Windows-1252 text to UTF-8.
 std::string cp1252ToUtf8(std::string_view text);
 

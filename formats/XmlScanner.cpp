@@ -37,73 +37,21 @@ inline char codeToByte(std::uint32_t code) {
   return static_cast<char>(codePointToCp1252(code, static_cast<unsigned char>(kMissing)));
 }
 
-// Appends `raw` converted by the current encoding; with `blanks` set, each TAB, LF and CR
-// becomes one blank (attribute values, no folding).
-//
-// UTF-8 is decoded one sequence at a time. A sequence is a lead byte and the continuation bytes
-// (10xxxxxx) its lead asks for: one for 110xxxxx, two for 1110xxxx, three for 11110xxx. A
-// sequence cut short by a byte that is not a continuation or by the end of the text, an overlong
-// form, a stray continuation byte and a byte F8 to FF each give one "¿"; the bytes skipped are
-// the lead and the continuation bytes that did follow it, so the byte that broke the sequence is
-// read again on its own and an ASCII byte is never swallowed. Well-formed characters that
-// Windows-1252 lacks (four-byte ones included) also give "¿". This is exactly what
-// utf8ToCp1252(text, 0xBF) produces.
+// Appends `raw` converted by the current encoding: under UTF-8 each ill-formed sequence and each
+// character Windows-1252 lacks gives one "¿" (see appendUtf8ToCp1252). With `blanks` set, each
+// TAB, LF and CR becomes one blank (attribute values, no folding); the conversion makes no such
+// byte from anything but itself, so the converted text can be swept afterwards.
 void appendLiteral(std::string& out, std::string_view raw, bool utf8, bool blanks) {
-  const std::size_t n = raw.size();
-  if (!utf8) {
-    const std::size_t start = out.size();
+  const std::size_t start = out.size();
+  if (utf8) {
+    appendUtf8ToCp1252(out, raw, static_cast<unsigned char>(kMissing));
+  } else {
     out.append(raw);
-    if (blanks) {
-      for (std::size_t k = start; k < out.size(); ++k) {
-        if (isBlank(static_cast<unsigned char>(out[k]))) out[k] = ' ';
-      }
-    }
-    return;
   }
-  std::size_t i = 0;
-  while (i < n) {
-    std::size_t j = i;
-    while (j < n && at(raw, j) < 0x80) ++j;
-    if (j > i) {
-      const std::size_t start = out.size();
-      out.append(raw.data() + i, j - i);
-      if (blanks) {
-        for (std::size_t k = start; k < out.size(); ++k) {
-          if (isBlank(static_cast<unsigned char>(out[k]))) out[k] = ' ';
-        }
-      }
+  if (blanks) {
+    for (std::size_t k = start; k < out.size(); ++k) {
+      if (isBlank(static_cast<unsigned char>(out[k]))) out[k] = ' ';
     }
-    i = j;
-    if (i >= n) break;
-
-    const unsigned char lead = at(raw, i);
-    int extra = 0;
-    std::uint32_t cp = 0;
-    std::uint32_t min = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1; cp = lead & 0x1Fu; min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2; cp = lead & 0x0Fu; min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3; cp = lead & 0x07u; min = 0x10000;
-    } else {
-      out.push_back(kMissing);  // stray continuation byte or F8..FF
-      ++i;
-      continue;
-    }
-    std::size_t k = i + 1;
-    int got = 0;
-    while (got < extra && k < n && (at(raw, k) & 0xC0) == 0x80) {
-      cp = (cp << 6) | (at(raw, k) & 0x3Fu);
-      ++k;
-      ++got;
-    }
-    if (got < extra || cp < min) {
-      out.push_back(kMissing);
-    } else {
-      out.push_back(static_cast<char>(codePointToCp1252(cp, static_cast<unsigned char>(kMissing))));
-    }
-    i = k;
   }
 }
 
