@@ -137,4 +137,15 @@ TEST(ServiceSimulatorDemoData, LoadsAndServesTheDemoFixture) {
             std::string::npos);
 }
 
+// A simulator nobody talked to must still end: destroyed before its servers' threads began
+// accepting, it once waited for them for ever.
+TEST(ServiceSimulatorLifetime, EndsWhenDestroyedRightAfterStarting) {
+  servicesim::ServiceSimulator::Options options;
+  options.fixtureText = "{}";
+  for (int i = 0; i < 50; ++i) {
+    servicesim::ServiceSimulator sim(options);
+    EXPECT_NE(sim.eventUrl(), sim.journalUrl());
+  }
+}
+
 }  // namespace

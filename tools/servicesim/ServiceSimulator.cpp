@@ -5,9 +5,10 @@
 #include <stdlib.h>
 
 #include <array>
+#include <atomic>
 #include <cctype>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -180,7 +181,14 @@ void ServiceSimulator::Impl::start(httplib::Server& server, SimHost host, int po
   }
   if (bound <= 0) throw std::runtime_error("Simulator: cannot listen on 127.0.0.1");
   ports[index(host)] = bound;
-  threads.emplace_back([&server] { server.listen_after_bind(); });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  threads.emplace_back([&server, ended] {
+    server.listen_after_bind();
+    *ended = true;
+  });
+  // stop() only ends a server whose accept loop is already running; a simulator destroyed before
+  // that would leave the loop running and its join waiting for ever.
+  while (!server.is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void ServiceSimulator::Impl::record(SimHost host, const httplib::Request& req) {
