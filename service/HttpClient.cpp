@@ -204,8 +204,14 @@ CURLcode HttpClient::onSslContext(CURL*, void* sslContext, void* self) {
 void HttpClient::raiseTransferError(CURLcode code) {
   std::string detail = errorBuffer_[0] ? std::string(errorBuffer_) : curl_easy_strerror(code);
   if (idleExpired_) {
-    throw ESocketError("Read timed out: nothing received for " +
+    throw ESocketError("Socket Error: Read timed out: nothing received for " +
                        std::to_string(idleTimeout_.count()) + " ms");
+  }
+  // No overall transfer limit is set, so only the connect time-out reports this code; libcurl's
+  // own text for it differs with the stage the connection had reached.
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    throw ESocketError("Socket Error: Connect timed out: no connection within " +
+                       std::to_string(connectTimeout_.count()) + " ms");
   }
   if (isTlsFailure(code)) {
     if (code == CURLE_SSL_CACERT_BADFILE && !trust_->loadError().empty()) {

@@ -184,7 +184,7 @@ TEST_F(HttpClientTest, AStalledReplyFailsAfterTheIdleTimeout) {
   const auto start = steady_clock::now();
   const std::string text = errorText<service::ESocketError>([&] { journal(); });
   const auto waited = steady_clock::now() - start;
-  EXPECT_NE(text.find("timed out"), std::string::npos) << text;
+  EXPECT_EQ(text, "Socket Error: Read timed out: nothing received for 500 ms");
   EXPECT_GE(waited, milliseconds(500));
   EXPECT_LT(waited, seconds(10)) << "the request waited for the stalled reply";
 }
@@ -211,7 +211,7 @@ TEST_F(HttpClientTest, AConnectionThatIsNeverAcceptedFailsAfterTheConnectTimeout
     clients.IdEvent.getBytes("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x");
   });
   const auto waited = steady_clock::now() - start;
-  EXPECT_NE(text.find("Timeout was reached"), std::string::npos) << text;
+  EXPECT_EQ(text, "Socket Error: Connect timed out: no connection within 700 ms");
   EXPECT_LT(waited, seconds(10));
   EXPECT_GE(waited, milliseconds(700));
   for (int fd : fillers) close(fd);
