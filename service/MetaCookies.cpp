@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <charconv>
+#include <limits>
 #include <utility>
 
 namespace service {
@@ -174,7 +175,11 @@ std::optional<std::string> netscapeCookieLine(std::string_view setCookie, std::s
       if (ec == std::errc() && end == avalue.data() + avalue.size()) {
         haveMaxAge = true;
         // 1 is long past: the store drops the cookie, as a zero or negative age asks.
-        expires = seconds <= 0 ? 1 : now + static_cast<std::time_t>(seconds);
+        // An age past the end of time_t means "never expires" rather than an overflow.
+        constexpr std::time_t kLast = std::numeric_limits<std::time_t>::max();
+        if (seconds <= 0) expires = 1;
+        else if (seconds > kLast - now) expires = kLast;
+        else expires = now + static_cast<std::time_t>(seconds);
       }
     } else if (equalsNoCase(aname, "expires") && !haveMaxAge) {
       const std::string date(avalue);

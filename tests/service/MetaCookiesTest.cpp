@@ -41,6 +41,8 @@ TEST(NetscapeCookieLine, HonoursTheCookieAttributes) {
       {"sid=abc; Secure", "h.test", "/", true, "h.test\tFALSE\t/\tTRUE\t0\tsid\tabc"},
       {"sid=abc; Secure", "h.test", "/", false, std::nullopt},
       {"sid=abc; Max-Age=60", "h.test", "/", false, "h.test\tFALSE\t/\tFALSE\t1800000060\tsid\tabc"},
+      {"sid=abc; Max-Age=9223372036854775807", "h.test", "/", false,
+       "h.test\tFALSE\t/\tFALSE\t9223372036854775807\tsid\tabc"},
       {"sid=abc; Max-Age=0; Expires=Wed, 09 Jun 2100 10:18:14 GMT", "h.test", "/", false,
        "h.test\tFALSE\t/\tFALSE\t1\tsid\tabc"},
       {"sid=abc; Expires=Wed, 09 Jun 2021 10:18:14 GMT", "h.test", "/", false,
