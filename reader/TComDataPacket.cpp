@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "reader/TComPort.h"
+#include "reader/PacketSource.h"
 
 namespace reader {
 
 TComDataPacket::~TComDataPacket() { setComPort(nullptr); }
 
-void TComDataPacket::setComPort(TComPort* port) {
+void TComDataPacket::setComPort(PacketSource* port) {
   if (port == port_) return;
   if (port_) port_->unlink(this);
   port_ = port;

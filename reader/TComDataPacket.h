@@ -8,7 +8,7 @@
 
 namespace reader {
 
-class TComPort;
+class PacketSource;
 
 // Pure: no device, no event loop. A port hands it every received chunk through receive().
 class TComDataPacket {
@@ -18,9 +18,9 @@ class TComDataPacket {
   TComDataPacket(const TComDataPacket&) = delete;
   TComDataPacket& operator=(const TComDataPacket&) = delete;
 
-  // Registers with the port so that it hands over received bytes; nullptr unlinks.
-  void setComPort(TComPort* port);
-  TComPort* comPort() const { return port_; }
+  // Registers with the port (a TComPort) so that it hands over received bytes; nullptr unlinks.
+  void setComPort(PacketSource* port);
+  PacketSource* comPort() const { return port_; }
 
   const std::string& startString() const { return start_; }
   const std::string& stopString() const { return stop_; }
@@ -51,7 +51,7 @@ class TComDataPacket {
   void drop();
   std::string strip(std::string_view packet) const;
 
-  TComPort* port_ = nullptr;
+  PacketSource* port_ = nullptr;
   std::string start_;
   std::string stop_;
   std::size_t maxBufferSize_ = 1024;

@@ -35,6 +35,7 @@ TComPort::TComPort(std::unique_ptr<SerialDevice> device) : device_(std::move(dev
 }
 
 TComPort::~TComPort() {
+  for (TComDataPacket* framer : std::vector<TComDataPacket*>(framers_)) framer->setComPort(nullptr);
   device_->onReadyRead = nullptr;
   device_->onDeviceLost = nullptr;
   if (open_) {

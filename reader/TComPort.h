@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reader/EComPortExt.h"
+#include "reader/PacketSource.h"
 #include "reader/SerialDevice.h"
 
 namespace reader {
@@ -17,7 +18,7 @@ class TComDataPacket;
 // Lives on the user-interface thread. Received bytes are read in the event loop and handed to the
 // linked framers; while a hand-over (or a write) is running, further bytes wait in the device's
 // queue and are handed on when it returns, so framers and packet handlers never re-enter.
-class TComPort {
+class TComPort final : public PacketSource {
  public:
   explicit TComPort(std::unique_ptr<SerialDevice> device = makePlatformSerialDevice());
   ~TComPort();
@@ -55,9 +56,9 @@ class TComPort {
   // written to the debug output. Reception goes on either way.
   std::function<void(TComPort&, std::exception_ptr)> OnDispatchError;
 
-  // Framers are linked for the port's life; the port does not own them.
-  void link(TComDataPacket* framer);
-  void unlink(TComDataPacket* framer);
+  // Framers still linked when the port goes are unlinked, so that none keeps a dangling port.
+  void link(TComDataPacket* framer) override;
+  void unlink(TComDataPacket* framer) override;
 
  private:
   void dispatchReceived();

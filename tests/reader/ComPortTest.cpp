@@ -295,6 +295,17 @@ TEST(ComPort, UnpluggedDeviceClosesThePortAndReportsOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !link.packets.empty(); }, 2000));
 }
 
+TEST(ComPort, PortGoingFirstUnlinksItsFramers) {
+  TComDataPacket framer;
+  {
+    TComPort port;
+    framer.setComPort(&port);
+    ASSERT_EQ(framer.comPort(), &port);
+  }
+  // The framer's own end must not reach the port that is gone (ASan reports it otherwise).
+  EXPECT_EQ(framer.comPort(), nullptr);
+}
+
 // A device whose line settings fail: the only way to reach that step without hardware.
 class FailingSettingsDevice : public reader::SerialDevice {
  public:
