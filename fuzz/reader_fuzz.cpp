@@ -1,8 +1,5 @@
 // libFuzzer target for the reader's bytes: the packet framer over arbitrary chunking, and the
-// field extraction of every packet it hands on.
-//
-// The fuzz build holds only the standard-library parts of the station, so the framer and the
-// packet reader are compiled in here; the port itself (Qt) is not part of this target.
+// field extraction of every packet it hands on. The framer is never linked to a port here.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,12 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/ReaderPacket.cpp"
-#include "reader/TComDataPacket.cpp"
-
-// The framer is never linked to a port here.
-void reader::TComPort::link(TComDataPacket*) { std::abort(); }
-void reader::TComPort::unlink(TComDataPacket*) { std::abort(); }
+#include "reader/ReaderPacket.h"
+#include "reader/TComDataPacket.h"
 
 namespace {
 
