@@ -175,26 +175,39 @@ void TfBrenuReridavuzuv::ComDataPacket1Packet(const std::string& str) {
     return;
   }
 
-  ektebrikkenr.clear();
-  if (packet.realNumber) ektebrikkenr = *packet.realNumber;
-  if (packet.chipNumber) {
-    form_.Edit1->setCaption(*packet.chipNumber);
-    if (!form_.NLDOnOffSwitch1->Off() && packet.voltage) {
-      const std::int32_t volt = *packet.voltage;
-      if (reader::voltageSufficient(volt)) {
-        form_.btBatteri_er_Ikke_ok->hide();
-        form_.btBatteri_er_ok->setCaption("Spenning:" + std::to_string(volt));
-        form_.btBatteri_er_ok->show();
-        form_.btBatteri_er_ok->repaint();
-      } else {
-        form_.btBatteri_er_Ikke_ok->setCaption("For lav Spenning:" + std::to_string(volt));
-        form_.btBatteri_er_Ikke_ok->show();
-        form_.btBatteri_er_Ikke_ok->repaint();
-        form_.btBatteri_er_ok->hide();
+  // A chip that was read is checked even when showing its fields failed; the failure is raised
+  // after the check.
+  bool startCheck = false;
+  std::exception_ptr failure;
+  try {
+    ektebrikkenr.clear();
+    if (packet.realNumber) {
+      ektebrikkenr = *packet.realNumber;
+      startCheck = true;
+    }
+    if (packet.chipNumber) {
+      form_.Edit1->setCaption(*packet.chipNumber);
+      startCheck = true;
+      if (!form_.NLDOnOffSwitch1->Off() && packet.voltage) {
+        const std::int32_t volt = *packet.voltage;
+        if (reader::voltageSufficient(volt)) {
+          form_.btBatteri_er_Ikke_ok->hide();
+          form_.btBatteri_er_ok->setCaption("Spenning:" + std::to_string(volt));
+          form_.btBatteri_er_ok->show();
+          form_.btBatteri_er_ok->repaint();
+        } else {
+          form_.btBatteri_er_Ikke_ok->setCaption("For lav Spenning:" + std::to_string(volt));
+          form_.btBatteri_er_Ikke_ok->show();
+          form_.btBatteri_er_Ikke_ok->repaint();
+          form_.btBatteri_er_ok->hide();
+        }
       }
     }
+  } catch (...) {
+    failure = std::current_exception();
   }
-  if (packet.startsCheck()) Button1Click();
+  if (startCheck) Button1Click();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TfBrenuReridavuzuv::visklokke() {

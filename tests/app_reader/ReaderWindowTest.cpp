@@ -127,12 +127,24 @@ TEST_F(ReaderWindow, NoReaderPluggedInLeavesTheSearchButton) {
   EXPECT_EQ(f().lbusb->caption(), formats::W("Ikke tilkoblet"));
   EXPECT_FALSE(f().pnUsbok->isVisible());
   EXPECT_TRUE(f().LMDButton1->isVisible());
-  // Plugged in later, the search button finds it.
+  // A search that finds nothing, and so fails to open, leaves the battery buttons as they were.
+  // (The focus goes to the button first: leaving the chip number field hides them too.)
+  f().LMDButton1->setFocus();
+  f().btBatteri_er_ok->show();
+  f().btBatteri_er_Ikke_ok->show();
+  QTest::mouseClick(f().LMDButton1, Qt::LeftButton);
+  EXPECT_FALSE(w->ComPort1().connected());
+  EXPECT_TRUE(f().LMDButton1->isVisible());
+  EXPECT_TRUE(f().btBatteri_er_ok->isVisible());
+  EXPECT_TRUE(f().btBatteri_er_Ikke_ok->isVisible());
+  // Plugged in later, the search button finds it, and its success hides both battery buttons.
   plugInReader();
   QTest::mouseClick(f().LMDButton1, Qt::LeftButton);
   EXPECT_TRUE(w->ComPort1().connected());
   EXPECT_EQ(f().lbusb->caption(), name_);
   EXPECT_FALSE(f().LMDButton1->isVisible());
+  EXPECT_FALSE(f().btBatteri_er_ok->isVisible());
+  EXPECT_FALSE(f().btBatteri_er_Ikke_ok->isVisible());
   EXPECT_TRUE(received(kAfterOpen199));
 }
 
