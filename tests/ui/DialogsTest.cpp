@@ -307,6 +307,25 @@ TEST(JvLoginDialog, OkWithEmptyFieldsGivesEmptyCredentials) {
   EXPECT_EQ(password, "");
 }
 
+TEST(JvLoginDialog, AltUAndAltPMoveToTheirFields) {
+  ui::JvLoginDialog dialog;
+  ModalDriver driver;
+  std::string afterAltP, afterAltU;
+  driver.then(ModalDriver::all({[&](QWidget* d) {
+                                  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                                  // Through the window, as the platform delivers keys, so that the
+                                  // labels' shortcuts see them.
+                                  QTest::keyClick(d->windowHandle(), Qt::Key_P, Qt::AltModifier);
+                                  afterAltP = d->focusWidget()->objectName().toStdString();
+                                  QTest::keyClick(d->windowHandle(), Qt::Key_U, Qt::AltModifier);
+                                  afterAltU = d->focusWidget()->objectName().toStdString();
+                                },
+                                ModalDriver::clickButton("CancelBtn")}));
+  EXPECT_FALSE(dialog.execute());
+  EXPECT_EQ(afterAltP, "PasswordEdit");
+  EXPECT_EQ(afterAltU, "UserNameEdit");
+}
+
 // An object whose event handler fails, as a window handler that lets an error escape.
 class FailingReceiver : public QObject {
  public:

@@ -403,9 +403,17 @@ TEST_F(MainFormTest, Screenshots) {
   // The reader found: the status panel with its tick instead of the search button.
   form.LMDButton1->hide();
   form.usbniks->hide();
-  form.lbusb->setCaption("/dev/ttyUSB0");
+  form.lbusb->setCaption("ttyUSB0");  // the port's name as the search sets it
   form.lbusb2->setCaption("ECU");
   EXPECT_FALSE(support::saveScreenshot(form.Panel1, "leftcolumn_reader_found").isEmpty());
+
+  // Enlarged, with the reader's status and every verdict strip shown: the left column keeps its
+  // width while the banners and panels of the result area stretch.
+  form.pnUgyldig->show();
+  form.btBatteri_er_Ikke_ok->show();
+  window->resize(1208, 723);
+  QTest::qWait(0);
+  EXPECT_FALSE(support::saveScreenshot(window.get(), "mainwindow_enlarged").isEmpty());
 }
 
 }  // namespace

@@ -338,6 +338,71 @@ TEST(BannerButtonTest, FillsWithItsColour) {
   EXPECT_EQ(image.pixelColor(0, 0), QColor(0xFF, 0x80, 0x80));  // flat: no border
 }
 
+// Where the glyph and the caption land in a drawn banner: the glyph is a solid blue square, the
+// caption black text on a white face, so each is found by its colour.
+struct BannerLayout {
+  int glyphLeft = -1, glyphRight = -1;  // columns holding blue
+  int textLeft = -1, textRight = -1;    // columns holding dark text pixels
+};
+
+BannerLayout drawnLayout(ui::BannerButton& button) {
+  BannerLayout found;
+  const QImage image = button.grab().toImage();
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      if (c == QColor(Qt::blue)) {
+        if (found.glyphLeft < 0) found.glyphLeft = x;
+        found.glyphRight = x;
+      } else if (c.blue() < 128 && c.red() < 128 && c.green() < 128) {
+        if (found.textLeft < 0) found.textLeft = x;
+        found.textRight = x;
+      }
+    }
+  return found;
+}
+
+TEST(BannerButtonTest, GlyphLeftOfCaptionTwoPixelsApartCentredOrPlacedRight) {
+  ui::BannerButton button;
+  button.resize(300, 40);
+  button.setFlat(true);
+  button.setColor(Qt::white);
+  QFont f("Liberation Sans");
+  f.setPixelSize(13);
+  f.setBold(true);
+  button.setFont(f);
+  QPixmap glyph(16, 16);
+  glyph.fill(Qt::blue);
+  button.setGlyph(glyph);
+  button.setCaption("Batteri er byttet");
+  const int advance = QFontMetrics(f).horizontalAdvance(QStringLiteral("Batteri er byttet"));
+  const int block = 16 + 2 + advance;
+
+  // Centred: the pair's free space is shared left and right (to a pixel).
+  BannerLayout centred = drawnLayout(button);
+  EXPECT_EQ(centred.glyphRight - centred.glyphLeft + 1, 16);
+  EXPECT_NEAR(centred.glyphLeft, (300 - block) / 2, 1);
+  // The caption starts 2 pixels after the glyph; its first stroke may sit a pixel further in.
+  EXPECT_GE(centred.textLeft, centred.glyphRight + 1 + 2);
+  EXPECT_LE(centred.textLeft, centred.glyphRight + 1 + 2 + 1);
+  EXPECT_NEAR(centred.glyphLeft, 300 - 1 - centred.textRight, 3);
+
+  // Placed right: the same pair, moved against the right edge.
+  button.setPlacedRight(true);
+  const BannerLayout right = drawnLayout(button);
+  EXPECT_GT(right.glyphLeft, centred.glyphLeft);
+  EXPECT_EQ(right.textLeft - right.glyphLeft, centred.textLeft - centred.glyphLeft);
+  EXPECT_GE(right.textRight, 300 - 8);
+  EXPECT_LT(right.textRight, 300);
+
+  // A picture-only button centres its glyph.
+  button.setPlacedRight(false);
+  button.setCaption("");
+  const BannerLayout alone = drawnLayout(button);
+  EXPECT_EQ(alone.glyphLeft, (300 - 16) / 2);
+  EXPECT_EQ(alone.textLeft, -1);
+}
+
 TEST(GaugeTest, ProgressIsHeldWithinRange) {
   ui::Gauge gauge;
   EXPECT_EQ(gauge.maxValue(), 10);
