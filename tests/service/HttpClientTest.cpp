@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "SimulatorTestSupport.h"
@@ -146,6 +147,25 @@ TEST_F(HttpClientTest, HttpsNeedsATrustedCertificateNamingTheHost) {
   const std::string missing = errorText<service::ETlsError>(
       [&] { missingCa.getText(service::ownerLookupUrl(hosts, "4711", "4123451")); });
   EXPECT_NE(missing.find("/nonexistent/ca.pem"), std::string::npos) << missing;
+}
+
+// The station's clients trust what BRIKKESJEKK_CA_FILE names besides the system's store.
+TEST_F(HttpClientTest, DefaultTrustComesFromTheEnvironment) {
+  const std::string url = service::ownerLookupUrl(hosts, "4711", "4123451");
+  setenv("BRIKKESJEKK_CA_FILE", sim.caFile().c_str(), 1);
+  service::ServiceClients trusting;
+  EXPECT_NE(trusting.IdHTTP1.getText(url).find("startnummer=\"101\""), std::string::npos);
+
+  setenv("BRIKKESJEKK_CA_FILE", "/nonexistent/organiser-ca.pem", 1);
+  service::ServiceClients missingFile;
+  EXPECT_NE(errorText<service::ETlsError>([&] { missingFile.IdHTTP1.getText(url); })
+                .find("/nonexistent/organiser-ca.pem"),
+            std::string::npos);
+
+  unsetenv("BRIKKESJEKK_CA_FILE");
+  service::ServiceClients systemOnly;
+  EXPECT_NE(errorText<service::ETlsError>([&] { systemOnly.IdHTTP1.getText(url); }).find("certificate"),
+            std::string::npos);
 }
 
 TEST_F(HttpClientTest, AtiduriSpeaksPlainHttpOnly) {
