@@ -123,6 +123,17 @@ TEST(Framer, CompleteFrameLongerThanTheLimitArrivesInOneChunk) {
   EXPECT_EQ(r.packets[0], body);
 }
 
+TEST(Framer, BeforeOpenStepSetsTheReadersFraming) {
+  TComDataPacket framer;
+  reader::TComPort port;
+  reader::applyReaderLinkSettings(port, framer);
+  EXPECT_EQ(port.InputSize, 64000);
+  EXPECT_EQ(port.OutputSize, 64000);
+  EXPECT_EQ(framer.maxBufferSize(), 102400u);
+  EXPECT_EQ(framer.startString(), "\x02");
+  EXPECT_EQ(framer.stopString(), "\x03\r\n");
+}
+
 TEST(Framer, SettingStringsEmptiesPendingTextOnlyWhenTheyChange) {
   Recorder r;
   r.framer.receive("\x02half");
@@ -131,8 +142,6 @@ TEST(Framer, SettingStringsEmptiesPendingTextOnlyWhenTheyChange) {
   reader::applyReaderLinkSettings(port, r.framer);
   reader::applyReaderLinkSettings(port, r.framer);
   EXPECT_EQ(r.framer.pending(), "\x02half");
-  EXPECT_EQ(port.InputSize, 64000);
-  EXPECT_EQ(port.OutputSize, 64000);
   r.framer.receive("\x03\r\n");
   EXPECT_EQ(r.packets, std::vector<std::string>{"half"});
 
