@@ -1,6 +1,7 @@
 // The main window's composition: every control's kind, parent, place, text, font, colour and
 // starting visibility; tab order; stacking; behaviour on resize; screenshots.
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -178,6 +179,11 @@ TEST_F(MainFormTest, EveryControlMatchesItsDesignRow) {
       EXPECT_EQ(w->font().pixelSize(), row.fontPixels);
       EXPECT_EQ(w->font().bold(), row.bold);
       EXPECT_EQ(w->font().family(), "Liberation Sans");
+      // The font really drawn: Liberation Sans is installed and matched, at the pixel size asked.
+      const QFontInfo drawn(w->font());
+      EXPECT_EQ(drawn.family(), "Liberation Sans");
+      EXPECT_EQ(drawn.pixelSize(), row.fontPixels);
+      EXPECT_EQ(drawn.bold(), row.bold);
     }
     if (row.colour.isValid()) {
       EXPECT_EQ(colourOf(w), row.colour);
