@@ -383,6 +383,13 @@ TEST_F(MainFormTest, Screenshots) {
   if (qEnvironmentVariableIsEmpty("BRIKKESJEKK_SCREENSHOTS")) GTEST_SKIP() << "BRIKKESJEKK_SCREENSHOTS not set";
   showWindow();
   EXPECT_FALSE(support::saveScreenshot(window.get(), "mainwindow_start").isEmpty());
+  // The settings group with the focus on a switch that is off, then on one that is on.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  form.NLDOnOffSwitch1->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(support::saveScreenshot(form.Panel1, "settings_focus_off").isEmpty());
+  form.NLDOnOffEmit->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(support::saveScreenshot(form.Panel1, "settings_focus_on").isEmpty());
 
   // Every banner and panel, one picture each for the controls that share a place.
   showEverything(form);
