@@ -250,6 +250,19 @@ TEST_F(HttpClientTest, ContentTypeIsSentOnceSetAndFromThenOn) {
   EXPECT_FALSE(lastRequest(SimHost::Event).header("Content-Type"));
 }
 
+// Every kept-alive connection holds one of the simulator's workers; more clients than a station
+// has must still be answered at once, not after a worker's connection times out.
+TEST_F(HttpClientTest, SimulatorServesManyKeptAliveClientsAtOnce) {
+  std::vector<std::unique_ptr<service::HttpClient>> many;
+  for (int i = 0; i < 8; ++i) {
+    many.push_back(std::make_unique<service::HttpClient>(
+        service::HttpClient::Options{"IdEvent" + std::to_string(i)}, trust));
+    many.back()->setTimeouts(seconds(10), seconds(5));
+    EXPECT_NO_THROW(many.back()->getBytes(service::eventListUrl(hosts, 2026y / May / 1))) << i;
+  }
+  EXPECT_EQ(sim.requests(SimHost::Event).size(), 8u);
+}
+
 TEST_F(HttpClientTest, ConnectionsAreKeptUntilDisconnectAndCookiesSurviveIt) {
   sim.setFaults(SimHost::Service, SimFaults{.setCookies = {"sid=s1; Secure"}});
   ownerLookup();

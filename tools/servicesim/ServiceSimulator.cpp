@@ -164,7 +164,10 @@ void ServiceSimulator::Impl::shutdown() {
 }
 
 void ServiceSimulator::Impl::start(httplib::Server& server, SimHost host, int port) {
-  server.new_task_queue = [] { return new httplib::ThreadPool(4); };
+  // A worker stays with its connection for as long as the connection is kept alive, so the pool
+  // bounds how many clients one host serves at a time: room for the station's clients, a test's
+  // own and a curl beside them.
+  server.new_task_queue = [] { return new httplib::ThreadPool(16); };
   server.set_keep_alive_max_count(100000);
   server.set_keep_alive_timeout(60);
   // Headers and body go out in separate writes; without this the body waits for the client's
