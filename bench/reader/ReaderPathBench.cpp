@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/CheckRules.h"
@@ -48,7 +49,10 @@ struct Station {
     app::TfBrenuReridavuzuv::readerCommandPause = std::chrono::milliseconds(0);
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     w->show();
-    QTest::qWaitForWindowExposed(w.get());
+    // Without the simulated reader the end-to-end case would wait for ever.
+    if (!QTest::qWaitForWindowExposed(w.get()) || !w->ComPort1().connected()) {
+      throw std::runtime_error("the station did not come up with the simulated reader");
+    }
     auto& mem = w->mem;
     mem.open();
     for (int i = 0; i < kParticipants; ++i) {
