@@ -233,7 +233,8 @@ TEST_F(HttpClientTest, AConnectionThatIsNeverAcceptedFailsAfterTheConnectTimeout
   const auto waited = steady_clock::now() - start;
   EXPECT_EQ(text, "Socket Error: Connect timed out: no connection within 700 ms");
   EXPECT_LT(waited, seconds(10));
-  EXPECT_GE(waited, milliseconds(700));
+  // libcurl's timer may fire a little before the bound by this clock; far less means no wait.
+  EXPECT_GE(waited, milliseconds(600));
   for (int fd : fillers) close(fd);
   close(listener);
 }
