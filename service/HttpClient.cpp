@@ -170,7 +170,12 @@ size_t HttpClient::onHeader(char* data, size_t size, size_t count, void* self) {
   if (line.substr(0, 5) == "HTTP/") {
     // A new reply on this transfer (after a 1xx): only the last one counts.
     client->current_ = Reply{};
-    client->current_.statusLine = trimLineEnd(line);
+    // An exception must not cross libcurl's C frames; 0 makes libcurl end the transfer instead.
+    try {
+      client->current_.statusLine = trimLineEnd(line);
+    } catch (...) {
+      return 0;
+    }
   }
   return size * count;
 }
@@ -178,7 +183,11 @@ size_t HttpClient::onHeader(char* data, size_t size, size_t count, void* self) {
 size_t HttpClient::onBody(char* data, size_t size, size_t count, void* self) {
   auto* client = static_cast<HttpClient*>(self);
   client->lastActivity_ = std::chrono::steady_clock::now();
-  client->current_.body.append(data, size * count);
+  try {
+    client->current_.body.append(data, size * count);
+  } catch (...) {
+    return 0;  // out of memory: ends the transfer as a failed write
+  }
   return size * count;
 }
 
