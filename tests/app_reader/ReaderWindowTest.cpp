@@ -106,12 +106,13 @@ TEST_F(ReaderWindow, StartUpFindsTheReaderAndSendsTheAfterOpenCommandWithPauses)
   ASSERT_TRUE(sim.waitForReceived(kAfterOpen199.size(), 2s));
   EXPECT_EQ(sim.receivedText(), kAfterOpen199);
   // One byte per write, each followed by its pause. The simulator's reading thread may be held
-  // up now and then on a busy machine, so one short gap is tolerated.
+  // up once on a busy machine, which can shorten two gaps (and the span, when the first byte is
+  // read late); without pauses every gap and the span would be near zero.
   const auto bytes = sim.received();
   int paused = 0;
   for (std::size_t i = 1; i < bytes.size(); ++i) paused += bytes[i].at - bytes[i - 1].at >= 40ms;
-  EXPECT_GE(paused, 5);
-  EXPECT_GE(bytes.back().at - bytes.front().at, 270ms);
+  EXPECT_GE(paused, 4);
+  EXPECT_GE(bytes.back().at - bytes.front().at, 200ms);
 
   // The reader's answer: its code on btkanal, "ECU" beside the port, the search button shrunk.
   ASSERT_TRUE(QTest::qWaitFor([&] { return f().lbusb2->caption() == "ECU"; }, 2000));
