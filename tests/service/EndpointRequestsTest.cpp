@@ -2,6 +2,7 @@
 // services' answers as the station reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "SimulatorTestSupport.h"
@@ -58,6 +59,13 @@ TEST_F(EndpointRequests, RequestLineAndHeadersOfEveryEndpoint) {
     EXPECT_EQ(request.header("Accept"),
               "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     EXPECT_EQ(request.header("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+    // The fixed headers replace libcurl's own rather than joining them.
+    for (const char* name : {"Accept", "User-Agent", "Host"}) {
+      EXPECT_EQ(std::count_if(request.headers.begin(), request.headers.end(),
+                              [&](const auto& header) { return header.first == name; }),
+                1)
+          << name;
+    }
     EXPECT_FALSE(request.header("Content-Type"));
     EXPECT_FALSE(request.header("Content-Length"));
     EXPECT_FALSE(request.header("Authorization"));
