@@ -30,6 +30,7 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
   createReaderLink();
   createServiceLink();
   connectHandlers();
+  connectStartListHandlers();
   FormCreate();
 }
 

@@ -121,6 +121,8 @@ class TfBrenuReridavuzuv : public QWidget {
   // Applies the owner verdict rule to the panels once an owner is found.
   void applyOwnerVerdict();
   void connectHandlers();
+  // Wires the login, start list and registration handlers (TfBrenuReridavuzuvStartList.cpp).
+  void connectStartListHandlers();
 
   // Reader link: created and started by the reader part of the window.
   struct ReaderLink;

@@ -1,0 +1,188 @@
+// The window's account login, the start list download into the participant table, and the
+// registration of a chip that the service knows no owner for.
+#include <QLocale>
+#include <string>
+
+#include "app/TfBrenuReridavuzuv.h"
+#include "formats/Cp1252.h"
+#include "formats/JsonDocument.h"
+#include "formats/JsonValue.h"
+#include "service/EServiceError.h"
+#include "service/ServiceClients.h"
+#include "service/ServiceUrls.h"
+#include "ui/BannerButton.h"
+#include "ui/Edit.h"
+#include "ui/Image.h"
+#include "ui/JvLoginDialog.h"
+#include "ui/Label.h"
+#include "ui/MessageBox.h"
+#include "ui/OnOffSwitch.h"
+#include "ui/Panel.h"
+#include "ui/SpeedButton.h"
+#include "ui/StationApplication.h"
+#include "ui/Text.h"
+#include "ui/Tfinnlogging.h"
+
+namespace app {
+
+using formats::W;
+
+namespace {
+
+const QColor kYellow(0xFF, 0xFF, 0x00);
+
+// The one reply of the registration the station recognises; compared with the whole reply.
+constexpr std::string_view kUnknownBib = "This bib does not exists";
+
+// Reply members of one participant, in the field order of the participant table.
+constexpr const char* kStartListMembers[ParticipantTable::FieldCount] = {
+    "startnummer", "fornavn", "etternavn", "chipid", "chipid2"};
+
+// Numbers in the start list become text with the operator's own decimal separator.
+char systemDecimalSeparator() {
+  const std::string point = ui::fromQt(QLocale::system().decimalPoint());
+  return point.size() == 1 ? point[0] : ',';
+}
+
+// A start list reply the station cannot use. Reported like a failed request.
+[[noreturn]] void unusableStartList(const std::string& why) {
+  throw service::EServiceError(W("Startlisten kan ikke brukes: ") + why);
+}
+
+}  // namespace
+
+void TfBrenuReridavuzuv::connectStartListHandlers() {
+  auto guard = [this](void (TfBrenuReridavuzuv::*handler)()) {
+    return [this, handler] { ui::StationApplication::runGuarded([&] { (this->*handler)(); }); };
+  };
+  connect(form_.onofflokal, &ui::OnOffSwitch::clicked, this,
+          guard(&TfBrenuReridavuzuv::onofflokalClick));
+  connect(form_.splokalhent, &ui::SpeedButton::clicked, this,
+          guard(&TfBrenuReridavuzuv::splokalhentClick));
+  connect(form_.btukjent, &ui::BannerButton::clicked, this,
+          guard(&TfBrenuReridavuzuv::btukjentClick));
+  connect(form_.edukjent, &ui::Edit::keyPressed, this, [this](char& key) {
+    ui::StationApplication::runGuarded([&] { edukjentKeyPress(key); });
+  });
+  JvLoginDialog1().onGetPassword = [this](const std::string& userName, std::string& password) {
+    ui::StationApplication::runGuarded([&] { JvLoginDialog1GetPassword(userName, password); });
+  };
+}
+
+void TfBrenuReridavuzuv::JvLoginDialog1GetPassword(const std::string& userName,
+                                                    std::string& password) {
+  brukernavn = userName;
+  passord = password;
+}
+
+void TfBrenuReridavuzuv::onofflokalClick() {
+  form_.lblokal->hide();
+  form_.blantall->hide();
+  // Off: checks go back to the service; the table keeps its rows for a later switch-on.
+  if (form_.onofflokal->Off()) return;
+
+  {
+    // A fresh form each time, so both fields start empty; whichever button closes it, the
+    // download goes on with whatever credentials are held then.
+    ui::Tfinnlogging finnlogging(brukernavn, passord);
+    finnlogging.exec();
+  }
+
+  form_.blantall->setCaption(W("Vent mens deltakere hentes"));
+  form_.blantall->show();
+  // The download blocks the window; the text must be on screen before it starts.
+  form_.blantall->repaint();
+  splokalhentClick();
+  form_.lblokal->show();
+  form_.blantall->show();
+}
+
+void TfBrenuReridavuzuv::splokalhentClick() {
+  form_.Image1->show();
+  form_.Image1->repaint();
+  // The loading picture goes away however the download ends; a failure then reaches the error
+  // box with the picture already gone.
+  struct HideWhenDone {
+    ui::Image* image;
+    ~HideWhenDone() { image->hide(); }
+  } hideImage{form_.Image1};
+
+  const std::string reply = clients().IdEvent.getBytes(
+      service::startListUrl(hosts(), brukernavn, passord, form_.edArruid->caption()));
+
+  const std::optional<formats::JsonDocument> document = formats::readJson(reply, 0);
+  if (!document) unusableStartList(W("svaret fra tjenesten er ikke gyldig JSON"));
+  // A bare list answers the lookup with itself, so both reply shapes land here.
+  const formats::JsonValue* list = document->root().member("ClientUID");
+  if (list == nullptr || list->kind() != formats::JsonKind::List) {
+    unusableStartList(W("svaret fra tjenesten har ingen deltakerliste"));
+  }
+
+  mem.open();
+  const std::size_t count = list->count();
+  form_.blantall->setCaption(W("Antall deltakere:") + std::to_string(count));
+
+  const char separator = systemDecimalSeparator();
+  for (std::size_t i = 0; i < count; ++i) {
+    const formats::JsonValue* element = list->at(static_cast<std::ptrdiff_t>(i));
+    // The reader answers a name lookup on a string or number with the value itself; such an
+    // element would fill all five fields with one text, so only objects count as participants.
+    if (element->kind() != formats::JsonKind::Object) {
+      unusableStartList(W("deltaker nr. ") + std::to_string(i + 1) + W(" er ikke et objekt"));
+    }
+    std::string values[ParticipantTable::FieldCount];
+    for (std::size_t f = 0; f < ParticipantTable::FieldCount; ++f) {
+      const formats::JsonValue* value = element->member(kStartListMembers[f]);
+      if (value == nullptr) {
+        unusableStartList(W("deltaker nr. ") + std::to_string(i + 1) + W(" mangler \"") +
+                          kStartListMembers[f] + "\"");
+      }
+      values[f] = value->asText(separator);
+    }
+    mem.append(values[0], values[1], values[2], values[3], values[4]);
+  }
+}
+
+void TfBrenuReridavuzuv::btukjentClick() {
+  if (brukernavn.empty()) JvLoginDialog1().execute();
+  // Cancelled, or accepted with an empty user name: nothing to register with.
+  if (brukernavn.empty()) return;
+
+  if (form_.edArruid->caption().empty()) {
+    form_.pnEier->show();
+    form_.lbStartnr->setCaption("");
+    form_.Lbst->hide();
+    form_.lbfornavn->setCaption(W("Arrangement ikke  valgt"));
+    form_.lbetternavn->setCaption(W("Søk i base utilgjengelig"));
+    form_.pnEier->setColor(kYellow);
+    return;
+  }
+
+  form_.Lbst->show();
+  service::HttpClient& http = clients().IdHTTP1;
+  http.setFollowRedirects(true);
+  // A registration that fails leaves the entry as it is, so the operator can simply try again;
+  // nothing is reported.
+  try {
+    const std::string reply =
+        http.getText(service::setChipsUrl(hosts(), brukernavn, passord, form_.edArruid->caption(),
+                                          form_.edukjent->caption(), form_.Edit1->caption()));
+    if (reply == kUnknownBib) ui::showMessage(W("Ukjent startnr"));
+    form_.lbukjent->hide();
+    form_.edukjent->hide();
+    form_.btukjent->hide();
+    http.disconnect();
+    // Shows the participant the chip now belongs to, or the entry again if it still has none.
+    sjekknavn();
+  } catch (...) {
+  }
+}
+
+void TfBrenuReridavuzuv::edukjentKeyPress(char& key) {
+  if (key != '\r') return;
+  key = '\0';
+  ektebrikkenr.clear();
+  btukjentClick();
+}
+
+}  // namespace app

@@ -1,0 +1,275 @@
+// Registering a chip that the service knows no owner for, from the unknown-chip entry, over real
+// sockets against the in-process service simulator.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "ScriptedHost.h"
+#include "StartListWindowFixture.h"
+#include "service/ServiceClients.h"
+
+namespace {
+
+using servicesim::SimFaults;
+using servicesim::SimHost;
+using startlisttest::kSetChipsPath;
+using startlisttest::StartListWindow;
+using support::ModalDriver;
+
+// A loopback port on which nothing listens.
+int closedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+class Registration : public StartListWindow {
+ protected:
+  // The unknown-chip entry as the owner lookup leaves it for a chip nobody carries, with a start
+  // number typed into it.
+  void showUnknownChipEntry(const std::string& bib, const std::string& chip = "4123477") {
+    chooseEvent();
+    f().Edit1->setCaption(chip);
+    f().pnEier->show();
+    f().lbukjent->show();
+    f().edukjent->show();
+    f().btukjent->show();
+    f().edukjent->setCaption(bib);
+    // The lookup leaves the focus in the start number field.
+    f().edukjent->setFocus();
+    QTest::qWait(0);
+  }
+
+  bool entryVisible() const {
+    return f().lbukjent->isVisible() && f().edukjent->isVisible() && f().btukjent->isVisible();
+  }
+  bool entryHidden() const {
+    return !f().lbukjent->isVisible() && !f().edukjent->isVisible() && !f().btukjent->isVisible();
+  }
+
+  void clickRegister() { QTest::mouseClick(f().btukjent, Qt::LeftButton); }
+};
+
+TEST_F(Registration, LoginDialogFirstWhenNoUserNameThenTheTypedCredentialsAreSent) {
+  showUnknownChipEntry("101");
+  f().Lbst->hide();
+  ModalDriver driver;
+  driver.then([](QWidget* dialog) {
+    support::saveScreenshot(dialog, "registration-login-dialog");
+    ModalDriver::all({ModalDriver::setText("UserNameEdit", "ola"),
+                      ModalDriver::setText("PasswordEdit", "hemmelig 1"),
+                      ModalDriver::clickButton("OkBtn")})(dialog);
+  });
+  clickRegister();
+
+  ASSERT_EQ(driver.handled(), 1);
+  EXPECT_EQ(driver.unanswered(), 0);
+  EXPECT_EQ(driver.seen()[0].objectName, "TJvLoginForm");
+  EXPECT_EQ(w->brukernavn, "ola");
+  EXPECT_EQ(w->passord, "hemmelig 1");
+  const auto requests = requestsTo(kSetChipsPath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].requestLine,
+            std::string("GET ") + kSetChipsPath +
+                "?username=ola&password=hemmelig%201&eventUID=4711&bib=101&chip2=4123477 HTTP/1.1");
+  EXPECT_TRUE(entryHidden());
+  EXPECT_TRUE(f().Lbst->isVisible());
+  screenshot("registration-done");
+
+  // The credentials stay: the next registration asks for nothing.
+  ModalDriver second;
+  showUnknownChipEntry("102", "4123485");
+  clickRegister();
+  EXPECT_TRUE(second.seen().empty());
+  ASSERT_EQ(requestsTo(kSetChipsPath).size(), 2u);
+  EXPECT_EQ(param(requestsTo(kSetChipsPath)[1], "chip2"), "4123485");
+  EXPECT_EQ(param(requestsTo(kSetChipsPath)[1], "bib"), "102");
+}
+
+TEST_F(Registration, NoUserNameAfterTheLoginDialogStops) {
+  struct Row {
+    const char* name;
+    ModalDriver::Action answer;
+  };
+  const Row rows[] = {
+      {"Cancel", ModalDriver::all({ModalDriver::setText("UserNameEdit", "ola"),
+                                   ModalDriver::clickButton("CancelBtn")})},
+      {"Esc", ModalDriver::all({ModalDriver::setText("UserNameEdit", "ola"),
+                                ModalDriver::pressEscape()})},
+      {"OK with an empty user name",
+       ModalDriver::all({ModalDriver::setText("PasswordEdit", "hemmelig 1"),
+                         ModalDriver::clickButton("OkBtn")})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    w->brukernavn.clear();
+    showUnknownChipEntry("101");
+    f().Lbst->hide();
+    ModalDriver driver;
+    driver.then(row.answer);
+    clickRegister();
+    ASSERT_EQ(driver.handled(), 1);
+    EXPECT_EQ(driver.unanswered(), 0);
+    EXPECT_EQ(w->brukernavn, "");
+    EXPECT_TRUE(sim->requests(SimHost::Service).empty());
+    EXPECT_TRUE(entryVisible());
+    EXPECT_FALSE(f().Lbst->isVisible());  // nothing on screen changed
+  }
+}
+
+TEST_F(Registration, UnknownStartNumberShowsTheMessageBox) {
+  holdCredentials();
+  for (const char* bib : {"999", ""}) {
+    SCOPED_TRACE(bib);
+    showUnknownChipEntry(bib);
+    ModalDriver driver;
+    bool entryStillShownAtTheBox = false;
+    driver.then([&](QWidget* box) {
+      entryStillShownAtTheBox = entryVisible();
+      support::saveScreenshot(box, "registration-unknown-bib");
+      ModalDriver::clickButton("OK")(box);
+    });
+    clickRegister();
+    ASSERT_EQ(driver.handled(), 1);
+    EXPECT_EQ(driver.seen()[0].objectName, "MessageBox");
+    EXPECT_EQ(driver.seen()[0].title, "Brenu Vavava brikkesjekk");
+    EXPECT_TRUE(driver.seen()[0].shows("Ukjent startnr"));
+    EXPECT_TRUE(entryStillShownAtTheBox);
+    EXPECT_EQ(param(requestsTo(kSetChipsPath).back(), "bib"), bib);
+  }
+}
+
+// Only the whole reply "This bib does not exists" is recognised; any other reply counts as done.
+TEST_F(Registration, OnlyTheExactReplyIsAnUnknownStartNumber) {
+  struct Row {
+    const char* reply;
+    bool box;
+  };
+  const Row rows[] = {{"This bib does not exists", true},
+                      {"This bib does not exists\r\n", false},
+                      {"This bib does not exists\n", false},
+                      {"this bib does not exists", false},
+                      {"OK", false},
+                      {"", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(std::string(row.reply)));
+    // A plain HTTP host stands in for the secure one: the reply is all that matters here.
+    startlisttest::ScriptedHost host(row.reply, "text/plain; charset=utf-8");
+    useHosts(sim->eventUrl(), host.url());
+    ASSERT_NO_FATAL_FAILURE(createWindow());
+    holdCredentials();
+    showUnknownChipEntry("101");
+    ModalDriver driver(5, row.box ? 3000 : 300);
+    if (row.box) driver.then(ModalDriver::clickButton("OK"));
+    clickRegister();
+    EXPECT_EQ(driver.seen().size(), row.box ? 1u : 0u);
+    EXPECT_EQ(driver.unanswered(), 0);
+    const auto targets = host.targets();
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(targets.front().rfind(kSetChipsPath, 0), 0u) << targets.front();
+    w.reset();  // before the host goes
+  }
+}
+
+// A registration that gets no usable reply leaves the entry, with the typed start number, and
+// tells the operator nothing.
+TEST_F(Registration, FailedRequestsAreDroppedSilently) {
+  struct Row {
+    const char* name;
+    bool reachable;
+    bool trusted;
+    const char* password;
+    int status;
+  };
+  const Row rows[] = {
+      {"host unreachable", false, true, "hemmelig 1", 0},
+      {"untrusted certificate", true, false, "hemmelig 1", 0},
+      {"refused credentials", true, true, "feil", 0},
+      {"server error", true, true, "hemmelig 1", 500},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    useHosts(sim->eventUrl(), row.reachable ? sim->serviceUrl()
+                                            : "https://127.0.0.1:" + std::to_string(closedPort()));
+    if (!row.trusted) qunsetenv("BRIKKESJEKK_CA_FILE");
+    ASSERT_NO_FATAL_FAILURE(createWindow());
+    sim->setFaults(SimHost::Service, SimFaults{.status = row.status});
+    holdCredentials("ola", row.password);
+    showUnknownChipEntry("101");
+    f().Lbst->hide();
+    f().lbStartnr->setCaption("Ukjent");
+    ModalDriver driver(5, 300);
+    clickRegister();
+    EXPECT_TRUE(driver.seen().empty());
+    EXPECT_TRUE(entryVisible());
+    EXPECT_EQ(f().edukjent->caption(), "101");
+    EXPECT_EQ(f().lbStartnr->caption(), "Ukjent");
+    EXPECT_TRUE(f().Lbst->isVisible());  // shown before the request
+    EXPECT_EQ(requestsTo(kSetChipsPath).size(), row.reachable && row.trusted ? 1u : 0u);
+  }
+}
+
+TEST_F(Registration, EnterInTheStartNumberFieldRegistersAndInsertsNothing) {
+  holdCredentials();
+  showUnknownChipEntry("");
+  f().edukjent->setFocus();
+  QTest::qWait(0);
+  QTest::keyClicks(f().edukjent, "101");
+  w->ektebrikkenr = "4123477";
+  ModalDriver driver(5, 300);
+  QTest::keyClick(f().edukjent, Qt::Key_Return);
+  EXPECT_TRUE(driver.seen().empty());
+  EXPECT_EQ(f().edukjent->caption(), "101");
+  EXPECT_EQ(w->ektebrikkenr, "");
+  const auto requests = requestsTo(kSetChipsPath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(param(requests[0], "bib"), "101");
+  EXPECT_EQ(param(requests[0], "chip2"), "4123477");
+  EXPECT_TRUE(entryHidden());
+}
+
+TEST_F(Registration, NoEventChosenShowsThatInTheOwnerPanel) {
+  holdCredentials();
+  showUnknownChipEntry("101");
+  f().edArruid->setCaption("");
+  f().pnEier->setColor(Qt::red);
+  clickRegister();
+  EXPECT_TRUE(sim->requests().empty());
+  EXPECT_TRUE(f().pnEier->isVisible());
+  EXPECT_EQ(f().pnEier->color(), QColor(0xFF, 0xFF, 0x00));
+  EXPECT_EQ(f().lbStartnr->caption(), "");
+  EXPECT_FALSE(f().Lbst->isVisible());
+  EXPECT_EQ(f().lbfornavn->caption(), "Arrangement ikke  valgt");
+  EXPECT_EQ(f().lbetternavn->caption(), formats::W("Søk i base utilgjengelig"));
+  EXPECT_TRUE(entryVisible());
+  screenshot("registration-no-event");
+}
+
+TEST_F(Registration, FollowsRedirectsAndClosesItsConnectionAfterEachRegistration) {
+  holdCredentials();
+  // Whatever an earlier request left set, a registration follows redirects.
+  w->clients().IdHTTP1.setFollowRedirects(false);
+  sim->setFaults(SimHost::Service, SimFaults{.redirects = 2});
+  showUnknownChipEntry("101");
+  clickRegister();
+  EXPECT_TRUE(entryHidden());  // a redirect not followed would have failed the request
+  sim->clearFaults();
+
+  showUnknownChipEntry("102", "4123485");
+  clickRegister();
+  showUnknownChipEntry("101", "4123477");
+  clickRegister();
+  const auto requests = requestsTo(kSetChipsPath);
+  ASSERT_EQ(requests.size(), 3u);
+  // Each registration ends with a disconnect, so the next one opens a new connection.
+  EXPECT_NE(requests[1].remotePort, requests[2].remotePort);
+}
+
+}  // namespace
