@@ -50,9 +50,12 @@ struct Station {
   }
 };
 
+// Created on first use and destroyed in main while the application still exists.
+std::unique_ptr<Station> gStation;
+
 Station& station() {
-  static Station s;
-  return s;
+  if (!gStation) gStation = std::make_unique<Station>();
+  return *gStation;
 }
 
 void BM_WholeCheckLocal(benchmark::State& state) {
@@ -106,6 +109,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  gStation.reset();
   benchmark::Shutdown();
   return 0;
 }
