@@ -1,16 +1,100 @@
 // The window's calls to the organiser's services: its clients, the event list, the owner lookup
 // and the battery journal.
+#include <QDate>
+#include <QLocale>
+#include <chrono>
 #include <stdexcept>
 
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
+#include "formats/JsonDocument.h"
 #include "formats/XmlScanner.h"
+#include "service/ReplyText.h"
 #include "service/ServiceClients.h"
 #include "service/ServiceHosts.h"
+#include "service/ServiceUrls.h"
+#include "ui/ComboBox.h"
+#include "ui/Edit.h"
 #include "ui/JvLoginDialog.h"
+#include "ui/Label.h"
+#include "ui/BannerButton.h"
 #include "ui/Panel.h"
+#include "ui/StationApplication.h"
 
 namespace app {
+
+using formats::W;
+
+namespace {
+
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+
+// The operator's decimal separator, for event UIDs and names the service sends as numbers.
+char systemDecimalSeparator() {
+  const std::string sep = formats::utf8ToCp1252(QLocale::system().decimalPoint().toStdString());
+  return sep.size() == 1 ? sep[0] : '.';
+}
+
+std::chrono::year_month_day localToday() {
+  const QDate today = QDate::currentDate();
+  return std::chrono::year_month_day{std::chrono::year(today.year()),
+                                     std::chrono::month(static_cast<unsigned>(today.month())),
+                                     std::chrono::day(static_cast<unsigned>(today.day()))};
+}
+
+// A failure of a reply that arrived but cannot be used as an event list.
+[[noreturn]] void unusableEventList(const char* why) {
+  throw std::runtime_error(W("Arrangementslisten fra serveren kan ikke brukes: ") + W(why));
+}
+
+// Well-formed UTF-8: no stray continuation bytes, no truncated or overlong sequences, no
+// surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, cp = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, cp = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, cp = lead & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (bytes.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The owner reply as the scanner is to read it. The scanner decodes by the document's own
+// declaration and takes an undeclared document as UTF-8, as XML prescribes; so the reply goes to
+// it as received and is decoded exactly once. A reply that would be read as UTF-8 but is not valid
+// UTF-8 is 8-bit text (a service declaring Latin-1 only in its Content-Type header, or mislabelling
+// its document): it is read as Windows-1252 and handed on in UTF-8, so that "ø" stays "ø" instead of
+// turning into "?".
+std::string ownerReplyForScanner(std::string bytes) {
+  const std::string declared = service::declaredCharset(bytes, {});
+  const bool readAsUtf8 = declared.empty() || declared == "utf-8";
+  if (readAsUtf8 && !isValidUtf8(bytes)) return formats::cp1252ToUtf8(bytes);
+  return bytes;
+}
+
+}  // namespace
 
 struct TfBrenuReridavuzuv::ServiceLink {
   service::ServiceHosts hosts = service::ServiceHosts::fromEnvironment();
@@ -24,6 +108,25 @@ void TfBrenuReridavuzuv::ServiceLinkDeleter::operator()(ServiceLink* link) const
 void TfBrenuReridavuzuv::createServiceLink() {
   serviceLink_.reset(new ServiceLink);
   serviceLink_->login.setObjectName(QStringLiteral("JvLoginDialog1"));
+
+  formats::TXmlScanner& scanner = serviceLink_->scanner;
+  scanner.OnStartTag = [this](formats::TXmlScanner&, std::string_view tagName,
+                              const formats::TAttrList& attributes) {
+    XmlScannerStartTag(tagName, attributes);
+  };
+  scanner.OnEmptyTag = [this](formats::TXmlScanner&, std::string_view tagName,
+                              const formats::TAttrList& attributes) {
+    XmlScannerEmptyTag(tagName, attributes);
+  };
+  scanner.OnEndTag = [this](formats::TXmlScanner&, std::string_view tagName) {
+    XmlScannerEndTag(tagName);
+  };
+
+  // The operator's actions on the event box choose the event; filling it from code does not.
+  auto select = [this] { ui::StationApplication::runGuarded([this] { cbeventuidSelect(); }); };
+  connect(form_.cbeventuid, &ui::ComboBox::changed, this, select);
+  connect(form_.cbeventuid, &ui::ComboBox::selected, this, select);
+  connect(form_.cbeventuid, &ui::ComboBox::exited, this, select);
 }
 
 service::ServiceClients& TfBrenuReridavuzuv::clients() { return serviceLink_->clients; }
@@ -31,20 +134,170 @@ const service::ServiceHosts& TfBrenuReridavuzuv::hosts() const { return serviceL
 formats::TXmlScanner& TfBrenuReridavuzuv::XmlScanner() { return serviceLink_->scanner; }
 ui::JvLoginDialog& TfBrenuReridavuzuv::JvLoginDialog1() { return serviceLink_->login; }
 
-// These three are wired to the HTTP clients as the service client lands; until then each raises,
-// so start-up shows "Ikke kontakt med server" and a check reports the missing journal.
+// --- Event list and selection --------------------------------------------------------------------
+
 void TfBrenuReridavuzuv::SpeedButton1Click() {
-  throw std::runtime_error(formats::W("Arrangementslisten kan ikke hentes: tjenesten er ikke koblet til"));
+  const std::string url = service::eventListUrl(hosts(), localToday());
+  const std::string reply = clients().IdEvent.getBytes(url);
+
+  const std::optional<formats::JsonDocument> document = formats::readJson(reply, 0);
+  if (!document) unusableEventList("svaret er ikke gyldig JSON");
+  // A bare list answers the lookup by name with itself.
+  const formats::JsonValue* list = document->root().member("ClientUID");
+  if (!list || list->kind() != formats::JsonKind::List) {
+    unusableEventList("svaret inneholder ingen liste over arrangementer");
+  }
+
+  ui::ComboBox& box = *form_.cbeventuid;
+  box.clearItems();
+  box.addItem8("Velg arrangement");
+  const char separator = systemDecimalSeparator();
+  for (std::size_t i = 0; i < list->count(); ++i) {
+    const formats::JsonValue* event = list->at(static_cast<std::ptrdiff_t>(i));
+    // Only an object has members; any other element would stand in for all three by itself.
+    if (event->kind() != formats::JsonKind::Object) {
+      unusableEventList("et arrangement i listen er ikke et objekt");
+    }
+    const formats::JsonValue* uid = event->member("UID");
+    const formats::JsonValue* name = event->member("Name");
+    const formats::JsonValue* organiser = event->member("ArrangorName");
+    if (!uid || !name || !organiser) {
+      unusableEventList("et arrangement mangler UID, Name eller ArrangorName");
+    }
+    box.addItem8(uid->asText(separator) + "-" + name->asText(separator) + " " +
+                 organiser->asText(separator));
+    box.selectIndex(0);
+  }
+  // The chosen event in edArruid stays as it was.
 }
 
-bool TfBrenuReridavuzuv::batteryReplaced(const std::string&) {
-  throw std::runtime_error(formats::W("Batteribytteloggen kan ikke spørres: tjenesten er ikke koblet til"));
+void TfBrenuReridavuzuv::cbeventuidSelect() {
+  const std::string text = form_.cbeventuid->caption();
+  const std::size_t dash = text.find('-');
+  form_.edArruid->setCaption(dash == std::string::npos ? text : text.substr(0, dash));
+  form_.cbeventuid->repaint();
 }
+
+// --- Owner lookup ----------------------------------------------------------------------------------
 
 void TfBrenuReridavuzuv::sjekknavn() {
-  // Without the service the lookup behaves as a failed request: the waiting texts stay.
-  form_.pnEier->show();
-  form_.pnEier->repaint();
+  auto& f = form_;
+  const std::string eventUid = f.edArruid->caption();
+  if (eventUid.empty()) {
+    f.pnEier->show();
+    f.lbStartnr->setCaption("");
+    f.Lbst->hide();
+    f.lbfornavn->setCaption("Arrangement ikke  valgt");
+    f.lbetternavn->setCaption(W("Søk i base utilgjengelig"));
+    f.pnEier->setColor(kYellow);
+    return;
+  }
+
+  f.Lbst->show();
+  service::HttpClient& http = clients().IdHTTP1;
+  http.setFollowRedirects(true);
+  http.setContentType("application/xml");
+
+  // Nothing of a failed lookup is reported: the waiting texts stay and the check's verdict stands.
+  try {
+    const std::string url = service::ownerLookupUrl(hosts(), eventUid, f.Edit1->caption());
+    const std::string reply = ownerReplyForScanner(http.getBytes(url));
+    formats::TXmlScanner& scanner = XmlScanner();
+    scanner.LoadText(reply);
+    if (reply.empty()) {
+      f.lbStartnr->setCaption("Ikke funnet");
+      f.lbStartnr->repaint();
+      f.pnEier->show();
+      f.pnEier->setColor(kRed);
+      f.pnEier->repaint();
+      f.lbStartnr->repaint();
+      f.lbfornavn->repaint();
+      f.lbetternavn->repaint();
+    }
+    scanner.SetNormalize(true);
+    scanner.Run();
+  } catch (...) {
+    f.pnEier->show();
+    f.pnEier->repaint();
+    f.lbStartnr->repaint();
+    f.lbfornavn->repaint();
+    f.lbetternavn->repaint();
+  }
+}
+
+void TfBrenuReridavuzuv::XmlScannerStartTag(std::string_view tagName, const formats::TAttrList&) {
+  if (tagName == "root") eierfunnet = false;
+}
+
+void TfBrenuReridavuzuv::XmlScannerEmptyTag(std::string_view, const formats::TAttrList& attributes) {
+  auto& f = form_;
+  f.lbStartnr->setCaption("Ukjent");
+  f.lbfornavn->setCaption("Ukjent");
+  f.lbetternavn->setCaption("Ukjent");
+  f.lbklubbnavn->setCaption("-");
+
+  std::string startnummer, fornavn, etternavn, klubbnavn, erstafettdeltaker, sortering, etappenavn;
+  struct Field {
+    std::string_view name;
+    std::string* value;
+  };
+  const Field fields[] = {{"startnummer", &startnummer},
+                          {"fornavn", &fornavn},
+                          {"etternavn", &etternavn},
+                          {"klubbnavn", &klubbnavn},
+                          {"erstafettdeltaker", &erstafettdeltaker},
+                          {"sortering", &sortering},
+                          {"etappenavn", &etappenavn}};
+  // The list puts a repeated name before the earlier one, so keeping the last value met keeps the
+  // value written first in the tag.
+  for (int i = 0; i < attributes.Count(); ++i) {
+    eierfunnet = true;
+    for (const Field& field : fields) {
+      if (attributes.Name(i) == field.name) *field.value = attributes.Value(i);
+    }
+  }
+
+  // This leg's runners are not shown by name.
+  if (etappenavn == "Zodavudedoveveved") return;
+
+  f.lbStartnr->setCaption(erstafettdeltaker == "0" ? startnummer
+                                                   : startnummer + "-Etappe: " + sortering);
+  f.lbfornavn->setCaption(fornavn);
+  f.lbetternavn->setCaption(etternavn);
+  f.lbklubbnavn->setCaption(klubbnavn);
+  f.pnEier->show();
+  f.lbStartnr->repaint();
+  f.lbfornavn->repaint();
+  f.lbetternavn->repaint();
+}
+
+void TfBrenuReridavuzuv::XmlScannerEndTag(std::string_view tagName) {
+  if (tagName != "root") return;
+  auto& f = form_;
+  if (eierfunnet) {
+    applyOwnerVerdict();
+    return;
+  }
+  // The service knows the chip but nobody carries it in this event: offer to register it.
+  f.lbStartnr->setCaption("Ukjent");
+  f.lbfornavn->setCaption("Ukjent");
+  f.lbetternavn->setCaption("Ukjent");
+  f.pnEier->show();
+  f.pnEier->setColor(kRed);
+  f.pnUgyldig->show();
+  f.pnOk->hide();
+  f.lbukjent->show();
+  f.edukjent->show();
+  f.btukjent->show();
+  f.edukjent->setFocus();
+}
+
+// --- Battery journal -------------------------------------------------------------------------------
+
+bool TfBrenuReridavuzuv::batteryReplaced(const std::string& numberText) {
+  // Not guarded: a failed request ends the check and reaches the error box.
+  const std::string reply = clients().Atiduri.getText(service::journalUrl(hosts(), numberText));
+  return reply.find("Replaced battery") != std::string::npos;
 }
 
 }  // namespace app
