@@ -13,11 +13,11 @@
 #include "service/ServiceClients.h"
 #include "service/ServiceHosts.h"
 #include "service/ServiceUrls.h"
+#include "ui/BannerButton.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
 #include "ui/JvLoginDialog.h"
 #include "ui/Label.h"
-#include "ui/BannerButton.h"
 #include "ui/Panel.h"
 #include "ui/StationApplication.h"
 
