@@ -81,6 +81,10 @@ TEST_F(Registration, LoginDialogFirstWhenNoUserNameThenTheTypedCredentialsAreSen
                 "?username=ola&password=hemmelig%201&eventUID=4711&bib=101&chip2=4123477 HTTP/1.1");
   EXPECT_TRUE(entryHidden());
   EXPECT_TRUE(f().Lbst->isVisible());
+  // The owner lookup that follows names the participant the chip now belongs to.
+  EXPECT_EQ(f().lbStartnr->caption(), "101");
+  EXPECT_EQ(f().lbfornavn->caption(), formats::W("Åse"));
+  EXPECT_EQ(f().lbetternavn->caption(), formats::W("Bjørnstad"));
   screenshot("registration-done");
 
   // The credentials stay: the next registration asks for nothing.
@@ -142,6 +146,10 @@ TEST_F(Registration, UnknownStartNumberShowsTheMessageBox) {
     EXPECT_EQ(driver.seen()[0].title, "Brenu Vavava brikkesjekk");
     EXPECT_TRUE(driver.seen()[0].shows("Ukjent startnr"));
     EXPECT_TRUE(entryStillShownAtTheBox);
+    // The lookup after it still finds nobody and offers the entry again, start number kept.
+    EXPECT_EQ(f().lbStartnr->caption(), "Ukjent");
+    EXPECT_TRUE(entryVisible());
+    EXPECT_EQ(f().edukjent->caption(), bib);
     EXPECT_EQ(param(requestsTo(kSetChipsPath).back(), "bib"), bib);
   }
 }
@@ -261,15 +269,56 @@ TEST_F(Registration, FollowsRedirectsAndClosesItsConnectionAfterEachRegistration
   clickRegister();
   EXPECT_TRUE(entryHidden());  // a redirect not followed would have failed the request
   sim->clearFaults();
+  sim->clearRequests();
 
   showUnknownChipEntry("102", "4123485");
   clickRegister();
   showUnknownChipEntry("101", "4123477");
   clickRegister();
-  const auto requests = requestsTo(kSetChipsPath);
-  ASSERT_EQ(requests.size(), 3u);
-  // Each registration ends with a disconnect, so the next one opens a new connection.
-  EXPECT_NE(requests[1].remotePort, requests[2].remotePort);
+  EXPECT_EQ(requestsTo(kSetChipsPath).size(), 2u);
+  // Each registration ends with a disconnect, so the owner lookup after it, on the same client
+  // and host, opens a new connection.
+  const auto service = sim->requests(SimHost::Service);
+  int pairs = 0;
+  for (std::size_t i = 0; i + 1 < service.size(); ++i) {
+    if (service[i].path != kSetChipsPath) continue;
+    ASSERT_EQ(service[i + 1].path, "/getTagOwner");
+    EXPECT_NE(service[i].remotePort, service[i + 1].remotePort);
+    ++pairs;
+  }
+  EXPECT_EQ(pairs, 2);
+}
+
+// The whole road: a check finds no owner, the operator types the start number and presses
+// Enter, and the panel shows the participant.
+TEST_F(Registration, UnknownChipFromACheckIsRegisteredAndItsOwnerShown) {
+  holdCredentials();
+  chooseEvent();
+  typeAndEnter("4123477");
+  ASSERT_EQ(f().lbStartnr->caption(), "Ukjent");
+  ASSERT_TRUE(entryVisible());
+  ASSERT_TRUE(f().edukjent->hasFocus());
+  screenshot("registration-unknown-chip");
+
+  sim->clearRequests();
+  ModalDriver driver(5, 300);
+  f().edukjent->setCaption("");
+  QTest::keyClicks(f().edukjent, "101");
+  QTest::keyClick(f().edukjent, Qt::Key_Return);
+  EXPECT_TRUE(driver.seen().empty());
+  const auto service = sim->requests(SimHost::Service);
+  ASSERT_EQ(service.size(), 2u);
+  EXPECT_EQ(service[0].target,
+            std::string(kSetChipsPath) +
+                "?username=ola&password=hemmelig%201&eventUID=4711&bib=101&chip2=4123477");
+  // The owner lookup set this on the client earlier, and nothing clears it.
+  EXPECT_EQ(service[0].header("Content-Type").value_or(""), "application/xml");
+  EXPECT_EQ(service[1].target, "/getTagOwner?eventUID=4711&bib=4123477");
+  EXPECT_TRUE(entryHidden());
+  EXPECT_EQ(f().lbStartnr->caption(), "101");
+  EXPECT_EQ(f().lbfornavn->caption(), formats::W("Åse"));
+  EXPECT_EQ(f().pnEier->color(), QColor(0x00, 0x80, 0x00));
+  screenshot("registration-owner-shown");
 }
 
 }  // namespace
