@@ -1,6 +1,8 @@
 // ComboBox: an editable drop-down list whose events report only the operator's actions.
 #include "ui/ComboBox.h"
 
+#include "ui/Edit.h"
+
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -92,7 +94,7 @@ void ComboBox::setItemHeight(int pixels) {
 
 void ComboBox::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
-  if (event->reason() != Qt::PopupFocusReason) emit exited();
+  if (isControlFocusChange(event)) emit exited();
 }
 
 }  // namespace ui

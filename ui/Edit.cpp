@@ -2,6 +2,7 @@
 #include "ui/Edit.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPalette>
 
@@ -26,14 +27,19 @@ QColor Edit::color() const { return palette().color(QPalette::Base); }
 
 void Edit::resetColor() { setColor(QApplication::palette(this).color(QPalette::Base)); }
 
+bool isControlFocusChange(const QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
 void Edit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  emit entered();
+  if (isControlFocusChange(event)) emit entered();
 }
 
 void Edit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  emit exited();
+  if (isControlFocusChange(event)) emit exited();
 }
 
 void Edit::keyPressEvent(QKeyEvent* event) {

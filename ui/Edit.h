@@ -9,6 +9,12 @@
 
 namespace ui {
 
+// True when the focus moved between controls (Tab, a click, code), and not because the window
+// itself was deactivated or activated again (a modal dialog, another program, a popup): only the
+// former enters or leaves a control, so a dialog opening over the window does not run the
+// field's enter and exit handlers.
+bool isControlFocusChange(const QFocusEvent* event);
+
 class Edit : public QLineEdit {
   Q_OBJECT
 

@@ -2,6 +2,8 @@
 // hook, the combo box's operator-only signals, labels sizing to their text, banner accelerators,
 // the gauge's range, and the Windows-1252 boundary.
 #include <QAbstractItemView>
+#include <QDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -489,6 +491,48 @@ TEST(PicturesTest, EachIsDrawnAtItsSizeOnATransparentGround) {
   EXPECT_EQ(colouredRight, 0);
   // The loading picture's ground is transparent in its corners.
   EXPECT_EQ(p::loading220().toImage().pixelColor(2, 2).alpha(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog opening over the window takes the focus from the window, not from the control: the
+// field's enter and exit handlers must not run for it, nor when the window is active again.
+TEST_F(ComboBoxTest, AModalDialogOverTheWindowIsNoExitOrEnter) {
+  QSignalSpy boxExited(box, &ui::ComboBox::exited);
+  QSignalSpy otherEntered(other, &ui::Edit::entered);
+  QSignalSpy otherExited(other, &ui::Edit::exited);
+  for (QWidget* target : {static_cast<QWidget*>(box), static_cast<QWidget*>(other)}) {
+    target->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([target] { return target->hasFocus(); }));
+  }
+  box->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return box->hasFocus(); }));
+  const int exits = boxExited.count();
+  const int enters = otherEntered.count();
+
+  for (QWidget* focused : {static_cast<QWidget*>(box), static_cast<QWidget*>(other)}) {
+    focused->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([focused] { return focused->hasFocus(); }));
+    const int boxExitsBefore = boxExited.count();
+    const int otherEntersBefore = otherEntered.count();
+    const int otherExitsBefore = otherExited.count();
+    QDialog dialog(host.get());
+    QTimer::singleShot(50, &dialog, &QDialog::accept);
+    dialog.exec();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    ASSERT_TRUE(QTest::qWaitFor([focused] { return focused->hasFocus(); }));
+    EXPECT_EQ(boxExited.count(), boxExitsBefore);
+    EXPECT_EQ(otherEntered.count(), otherEntersBefore);
+    EXPECT_EQ(otherExited.count(), otherExitsBefore);
+  }
+  // Moving between the controls still enters and leaves them.
+  other->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }));
+  EXPECT_GT(boxExited.count(), exits);
+  EXPECT_GT(otherEntered.count(), enters);
 }
 
 }  // namespace
