@@ -6,6 +6,7 @@
 
 #include "formats/Cp1252.h"
 #include "ui/BannerButton.h"
+#include "ui/Colours.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
 #include "ui/Gauge.h"
@@ -18,10 +19,7 @@
 namespace app {
 
 using formats::W;
-
-namespace {
-const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
-}
+using ui::kMoneyGreen;
 
 TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
   form_.setupUi(this);

@@ -118,6 +118,8 @@ class TfBrenuReridavuzuv : public QWidget {
  private:
   // The journal lookup inside the age test; true when the battery was replaced.
   bool batteryReplaced(const std::string& numberText);
+  // The owner panel when no event was ever chosen: nothing can be looked up or registered.
+  void showNoEventChosen();
   // Applies the owner verdict rule to the panels once an owner is found.
   void applyOwnerVerdict();
   void connectHandlers();

@@ -7,6 +7,7 @@
 #include "formats/Cp1252.h"
 #include "formats/IntText.h"
 #include "ui/BannerButton.h"
+#include "ui/Colours.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
 #include "ui/Gauge.h"
@@ -18,13 +19,10 @@
 namespace app {
 
 using formats::W;
-
-namespace {
-const QColor kGreen(0x00, 0x80, 0x00);
-const QColor kRed(0xFF, 0x00, 0x00);
-const QColor kLightRed(0xFF, 0x80, 0x80);
-const QColor kYellow(0xFF, 0xFF, 0x00);
-}  // namespace
+using ui::kGreen;
+using ui::kLightRed;
+using ui::kRed;
+using ui::kYellow;
 
 void TfBrenuReridavuzuv::Button1Click() {
   auto& f = form_;

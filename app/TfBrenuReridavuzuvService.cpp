@@ -1,7 +1,6 @@
 // The window's calls to the organiser's services: its clients, the event list, the owner lookup
 // and the battery journal.
 #include <QDate>
-#include <QLocale>
 #include <chrono>
 #include <stdexcept>
 
@@ -14,27 +13,22 @@
 #include "service/ServiceHosts.h"
 #include "service/ServiceUrls.h"
 #include "ui/BannerButton.h"
+#include "ui/Colours.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
 #include "ui/JvLoginDialog.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/StationApplication.h"
+#include "ui/Text.h"
 
 namespace app {
 
 using formats::W;
+using ui::kRed;
+using ui::kYellow;
 
 namespace {
-
-const QColor kRed(0xFF, 0x00, 0x00);
-const QColor kYellow(0xFF, 0xFF, 0x00);
-
-// The operator's decimal separator, for event UIDs and names the service sends as numbers.
-char systemDecimalSeparator() {
-  const std::string sep = formats::utf8ToCp1252(QLocale::system().decimalPoint().toStdString());
-  return sep.size() == 1 ? sep[0] : '.';
-}
 
 std::chrono::year_month_day localToday() {
   const QDate today = QDate::currentDate();
@@ -151,7 +145,7 @@ void TfBrenuReridavuzuv::SpeedButton1Click() {
   ui::ComboBox& box = *form_.cbeventuid;
   box.clearItems();
   box.addItem8("Velg arrangement");
-  const char separator = systemDecimalSeparator();
+  const char separator = ui::systemDecimalSeparator();
   for (std::size_t i = 0; i < list->count(); ++i) {
     const formats::JsonValue* event = list->at(static_cast<std::ptrdiff_t>(i));
     // Only an object has members; any other element would stand in for all three by itself.
@@ -180,16 +174,20 @@ void TfBrenuReridavuzuv::cbeventuidSelect() {
 
 // --- Owner lookup ----------------------------------------------------------------------------------
 
+void TfBrenuReridavuzuv::showNoEventChosen() {
+  form_.pnEier->show();
+  form_.lbStartnr->setCaption("");
+  form_.Lbst->hide();
+  form_.lbfornavn->setCaption("Arrangement ikke  valgt");  // two blanks, as the operators know it
+  form_.lbetternavn->setCaption(W("Søk i base utilgjengelig"));
+  form_.pnEier->setColor(kYellow);
+}
+
 void TfBrenuReridavuzuv::sjekknavn() {
   auto& f = form_;
   const std::string eventUid = f.edArruid->caption();
   if (eventUid.empty()) {
-    f.pnEier->show();
-    f.lbStartnr->setCaption("");
-    f.Lbst->hide();
-    f.lbfornavn->setCaption("Arrangement ikke  valgt");
-    f.lbetternavn->setCaption(W("Søk i base utilgjengelig"));
-    f.pnEier->setColor(kYellow);
+    showNoEventChosen();
     return;
   }
 

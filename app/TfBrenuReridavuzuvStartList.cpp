@@ -1,6 +1,5 @@
 // The window's account login, the start list download into the participant table, and the
 // registration of a chip that the service knows no owner for.
-#include <QLocale>
 #include <string>
 
 #include "app/TfBrenuReridavuzuv.h"
@@ -29,7 +28,6 @@ using formats::W;
 
 namespace {
 
-const QColor kYellow(0xFF, 0xFF, 0x00);
 
 // The one reply of the registration the station recognises; compared with the whole reply.
 constexpr std::string_view kUnknownBib = "This bib does not exists";
@@ -37,12 +35,6 @@ constexpr std::string_view kUnknownBib = "This bib does not exists";
 // Reply members of one participant, in the field order of the participant table.
 constexpr const char* kStartListMembers[ParticipantTable::FieldCount] = {
     "startnummer", "fornavn", "etternavn", "chipid", "chipid2"};
-
-// Numbers in the start list become text with the operator's own decimal separator.
-char systemDecimalSeparator() {
-  const std::string point = ui::fromQt(QLocale::system().decimalPoint());
-  return point.size() == 1 ? point[0] : ',';
-}
 
 // A start list reply the station cannot use. Reported like a failed request.
 [[noreturn]] void unusableStartList(const std::string& why) {
@@ -122,7 +114,7 @@ void TfBrenuReridavuzuv::splokalhentClick() {
   const std::size_t count = list->count();
   form_.blantall->setCaption(W("Antall deltakere:") + std::to_string(count));
 
-  const char separator = systemDecimalSeparator();
+  const char separator = ui::systemDecimalSeparator();
   for (std::size_t i = 0; i < count; ++i) {
     const formats::JsonValue* element = list->at(static_cast<std::ptrdiff_t>(i));
     // The reader answers a name lookup on a string or number with the value itself; such an
@@ -149,12 +141,7 @@ void TfBrenuReridavuzuv::btukjentClick() {
   if (brukernavn.empty()) return;
 
   if (form_.edArruid->caption().empty()) {
-    form_.pnEier->show();
-    form_.lbStartnr->setCaption("");
-    form_.Lbst->hide();
-    form_.lbfornavn->setCaption(W("Arrangement ikke  valgt"));
-    form_.lbetternavn->setCaption(W("Søk i base utilgjengelig"));
-    form_.pnEier->setColor(kYellow);
+    showNoEventChosen();
     return;
   }
 

@@ -2,6 +2,8 @@
 // pixels.
 #include "ui/MainForm.h"
 
+#include "ui/Colours.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
@@ -30,11 +32,6 @@ namespace {
 
 using formats::W;
 
-const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
-const QColor kGreen(0x00, 0x80, 0x00);
-const QColor kRed(0xFF, 0x00, 0x00);
-const QColor kLightRed(0xFF, 0x80, 0x80);
-const QColor kYellow(0xFF, 0xFF, 0x00);
 
 QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 

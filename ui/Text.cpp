@@ -1,6 +1,8 @@
 // Conversion between the station's Windows-1252 text and Qt's Unicode strings.
 #include "ui/Text.h"
 
+#include <QLocale>
+
 #include <QList>
 
 #include "formats/Cp1252.h"
@@ -27,6 +29,11 @@ std::string fromQt(const QString& text) {
     out.push_back(static_cast<char>(formats::codePointToCp1252(cp, '?')));
   }
   return out;
+}
+
+char systemDecimalSeparator() {
+  const std::string point = fromQt(QLocale::system().decimalPoint());
+  return point.size() == 1 && point[0] != '?' ? point[0] : '.';
 }
 
 }  // namespace ui
