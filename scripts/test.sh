@@ -12,9 +12,20 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$BUILD" -j "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
+ctest_status=0
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" | tee "$BUILD/ctest.log" || ctest_status=$?
 
 # A short fuzzing run so that a crash found by a seed or a quick mutation fails the run.
-if [ -x scripts/fuzz.sh ] && ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
-  bash scripts/fuzz.sh "${BRIKKESJEKK_FUZZ_SECONDS:-25}"
-fi
+fuzz_status=0
+bash scripts/fuzz.sh "${BRIKKESJEKK_FUZZ_SECONDS:-25}" || fuzz_status=$?
+
+# One closing line for the whole run: test programs and fuzz targets together.
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$BUILD/ctest.log" | tail -n 1)
+failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$summary")
+fuzz_targets=$(find build/fuzz/fuzz -maxdepth 1 -type f -name '*_fuzz' | wc -l)
+[ -n "$total" ] || { total=0; failed=0; }
+[ "$fuzz_status" -eq 0 ] && fuzz_failed=0 || fuzz_failed=1
+passed=$(( total - failed + fuzz_targets - fuzz_failed ))
+echo "tests: $passed passed, $(( failed + fuzz_failed )) failed"
+[ "$ctest_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]
