@@ -74,9 +74,13 @@ struct Station {
   }
 };
 
+// Created on first use and destroyed in main while the application still exists: a window
+// outliving QApplication crashes at exit.
+std::unique_ptr<Station> gStation;
+
 Station& station() {
-  static Station s;
-  return s;
+  if (!gStation) gStation = std::make_unique<Station>();
+  return *gStation;
 }
 
 // The bytes as the port hands them to the framer, straight into it: no kernel, no event loop.
@@ -154,6 +158,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  gStation.reset();
   benchmark::Shutdown();
   return 0;
 }

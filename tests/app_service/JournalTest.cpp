@@ -68,6 +68,30 @@ TEST_F(Journal, TooOldChipsAreJudgedByTheJournalThenByTheOwner) {
   }
 }
 
+// The same verdict rows when the owner comes from the participant table instead of the service.
+TEST_F(Journal, TooOldChipsFoundInTheParticipantTable) {
+  f().onofflokal->setOff(false);
+  w->mem.open();
+  w->mem.append("102", "Gammel", "Byttet", "3500006", "");
+  w->mem.append("103", "Gammel", "Ubyttet", "3500014", "");
+  for (const bool replaced : {true, false}) {
+    SCOPED_TRACE(replaced);
+    sim->clearRequests();
+    checkWith(replaced ? "3500006" : "3500014");
+    EXPECT_EQ(journalTargets().size(), 1u);
+    EXPECT_TRUE(requests(SimHost::Service).empty());  // the owner came from the table
+    EXPECT_EQ(f().lbStartnr->caption(), replaced ? "102" : "103");
+    EXPECT_TRUE(f().btBrikken_er_for_gammel->isVisible());
+    EXPECT_EQ(f().btBatteri_er_bytett->isVisible(), replaced);
+    EXPECT_EQ(f().bt_batteri_er_ikke_byttet->isVisible(), !replaced);
+    EXPECT_EQ(f().pnOk->isVisible(), replaced);
+    EXPECT_EQ(f().pnUgyldig->isVisible(), !replaced);
+    EXPECT_FALSE(f().lbLbrikkenerok->isVisible());
+    EXPECT_EQ(f().lbLbrikkenerok->caption(), "Ok");
+    EXPECT_EQ(f().pnEier->color(), kLightRed);
+  }
+}
+
 TEST_F(Journal, NotAskedWithTheSwitchOffOrForAChipThatPasses) {
   f().NLDOnOffEmit->setOff(true);
   checkWith("3500006");
