@@ -309,16 +309,29 @@ TEST_F(CheckFlow, ASecondCheckDoesNotRestartTheResetButRestartsTheBar) {
   EXPECT_EQ(w->Timer1.periodsStarted(), periods);  // the running period goes on
   EXPECT_EQ(f().Gauge1->progress(), 10);
 
-  // And for real: with a short period the reset falls due on the first check's schedule.
+  // And for real: the reset falls due on the first check's schedule. At least 800 ms of a 2000 ms
+  // period have passed at the second check, so at most about 1300 ms are left (the coarse timer
+  // may move by 5 %); a restarted period would leave 1900 or more. A machine so slow that the
+  // whole period ran out before the second check proves nothing either way.
+  constexpr int kPeriod = 2000;
   w->Timer1.setEnabled(false);
-  w->Timer1.setInterval(300);
+  w->Timer1.setInterval(kPeriod);
+  int resets = 0;
+  const auto counter =
+      QObject::connect(&w->Timer1, &app::StationTimer::tick, w.get(), [&resets] { ++resets; });
   typeAndEnter("1234566");
-  QTest::qWait(100);
+  QTest::qWait(800);
   typeAndEnter("1234566");
   const int left = w->Timer1.remainingTime();
+  if (resets != 0) {
+    QObject::disconnect(counter);
+    GTEST_SKIP() << "the machine stalled past the whole period; nothing to tell";
+  }
   EXPECT_GE(left, 0);
-  EXPECT_LE(left, 220);
-  QTRY_COMPARE_WITH_TIMEOUT(f().Edit1->caption(), std::string(), 2000);
+  EXPECT_LE(left, kPeriod - 500);
+  QTRY_COMPARE_WITH_TIMEOUT(f().Edit1->caption(), std::string(), 5000);
+  EXPECT_EQ(resets, 1);
+  QObject::disconnect(counter);
 }
 
 TEST_F(CheckFlow, EnteringTheRegistrationFieldStopsOnlyTheReset) {
