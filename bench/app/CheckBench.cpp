@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CheckRules.h"
 #include "app/TfBrenuReridavuzuv.h"
@@ -24,6 +25,16 @@ std::string chipFor(int i) {
   return std::to_string(payload * 10 + app::brikkenrsjekk(payload));
 }
 
+// The keys the benchmarks look up, made once so that building them is not timed.
+const std::vector<std::string>& lookupKeys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> k;
+    for (int i = 0; i < kParticipants; ++i) k.push_back(chipFor((i * 7919) % kParticipants));
+    return k;
+  }();
+  return keys;
+}
+
 void fill(app::ParticipantTable& mem) {
   mem.open();
   for (int i = 0; i < kParticipants; ++i) {
@@ -38,6 +49,10 @@ struct Station {
   Station() {
     qputenv("BRIKKESJEKK_SYSFS_ROOT", root.path().toUtf8());
     qputenv("BRIKKESJEKK_DEV_ROOT", root.path().toUtf8());
+    // Start-up must not reach real hosts a developer has configured for running the station.
+    qunsetenv("BRIKKESJEKK_EVENT_URL");
+    qunsetenv("BRIKKESJEKK_SERVICE_URL");
+    qunsetenv("BRIKKESJEKK_JOURNAL_URL");
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     w->show();
     QTest::qWaitForWindowExposed(w.get());
@@ -61,9 +76,10 @@ Station& station() {
 void BM_WholeCheckLocal(benchmark::State& state) {
   auto& s = station();
   const auto& f = s.w->controls();
-  int i = 0;
+  const auto& keys = lookupKeys();
+  std::size_t i = 0;
   for (auto _ : state) {
-    f.Edit1->setCaption(chipFor((i++ * 7919) % kParticipants));
+    f.Edit1->setCaption(keys[i++ % keys.size()]);
     s.w->ektebrikkenr.clear();
     s.w->Button1Click();
   }
@@ -84,10 +100,10 @@ BENCHMARK(BM_WholeCheckRentalFastPath)->Unit(benchmark::kMicrosecond);
 void BM_LocateAlone(benchmark::State& state) {
   app::ParticipantTable mem;
   fill(mem);
-  int i = 0;
+  const auto& keys = lookupKeys();
+  std::size_t i = 0;
   for (auto _ : state) {
-    const std::string key = chipFor((i++ * 7919) % kParticipants);
-    benchmark::DoNotOptimize(mem.locate(app::ParticipantTable::chip1, key));
+    benchmark::DoNotOptimize(mem.locate(app::ParticipantTable::chip1, keys[i++ % keys.size()]));
   }
 }
 BENCHMARK(BM_LocateAlone)->Unit(benchmark::kNanosecond);
