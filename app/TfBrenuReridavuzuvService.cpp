@@ -42,9 +42,16 @@ std::chrono::year_month_day localToday() {
   throw std::runtime_error(W("Arrangementslisten fra serveren kan ikke brukes: ") + W(why));
 }
 
-// Well-formed UTF-8: no stray continuation bytes, no truncated or overlong sequences, no
+// What the high bytes of a reply look like as UTF-8.
+struct Utf8Survey {
+  bool wellFormedMultiByte = false;  // at least one whole, valid sequence of two or more bytes
+  bool illFormed = false;            // at least one byte that no valid sequence accounts for
+};
+
+// Well-formed sequences: no stray continuation bytes, no truncated or overlong sequences, no
 // surrogates, nothing above U+10FFFF.
-bool isValidUtf8(std::string_view bytes) {
+Utf8Survey surveyUtf8(std::string_view bytes) {
+  Utf8Survey survey;
   std::size_t i = 0;
   while (i < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -60,31 +67,39 @@ bool isValidUtf8(std::string_view bytes) {
       length = 3, cp = lead & 0x0F, least = 0x800;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
       length = 4, cp = lead & 0x07, least = 0x10000;
-    } else {
-      return false;
     }
-    if (bytes.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
+    bool valid = length != 0 && bytes.size() - i >= length;
+    for (std::size_t k = 1; valid && k < length; ++k) {
       const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
+      valid = (next & 0xC0) == 0x80;
       cp = (cp << 6) | (next & 0x3F);
     }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += length;
+    valid = valid && cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (valid) {
+      survey.wellFormedMultiByte = true;
+      i += length;
+    } else {
+      survey.illFormed = true;
+      ++i;
+    }
   }
-  return true;
+  return survey;
 }
 
 // The owner reply as the scanner is to read it. The scanner decodes by the document's own
 // declaration and takes an undeclared document as UTF-8, as XML prescribes; so the reply goes to
-// it as received and is decoded exactly once. A reply that would be read as UTF-8 but is not valid
-// UTF-8 is 8-bit text (a service declaring Latin-1 only in its Content-Type header, or mislabelling
-// its document): it is read as Windows-1252 and handed on in UTF-8, so that "ø" stays "ø" instead of
-// turning into "?".
+// it as received and is decoded exactly once. The one exception is a reply that would be read as
+// UTF-8 but whose high bytes are all outside any UTF-8 sequence: that is 8-bit text (a service
+// declaring Latin-1 only in its Content-Type header, or mislabelling its document), so it is read
+// as Windows-1252 and handed on in UTF-8, and "ø" stays "ø" instead of turning into "¿". A UTF-8
+// reply with a stray bad byte (a name cut inside a letter) stays as received: reading all of it
+// as Windows-1252 would garble every other letter in it.
 std::string ownerReplyForScanner(std::string bytes) {
   const std::string declared = service::declaredCharset(bytes, {});
   const bool readAsUtf8 = declared.empty() || declared == "utf-8";
-  if (readAsUtf8 && !isValidUtf8(bytes)) return formats::cp1252ToUtf8(bytes);
+  if (!readAsUtf8) return bytes;
+  const Utf8Survey survey = surveyUtf8(bytes);
+  if (survey.illFormed && !survey.wellFormedMultiByte) return formats::cp1252ToUtf8(bytes);
   return bytes;
 }
 

@@ -254,6 +254,18 @@ TEST_F(OwnerLookup, NorwegianLettersComeOutRightWhateverTheReplyDeclares) {
     EXPECT_EQ(f().pnEier->color(), kGreen);
   }
   support::saveScreenshot(w.get(), "owner-latin1-reply");
+
+  // A UTF-8 reply with one letter cut short: only that letter is lost, the others stay right.
+  const std::string cutLetter =
+      R"(<root><deltaker startnummer="101" fornavn="Åse" etternavn="Bjørnstad" klubbnavn="Ørsta IL )"
+      "\xC3" R"(" erstafettdeltaker="0"/></root>)";
+  for (const std::string& contentType : {"text/xml; charset=utf-8", "text/xml"}) {
+    SCOPED_TRACE(contentType);
+    service.setReply(cutLetter, contentType);
+    checkWith("4123451");
+    EXPECT_EQ(ownerTexts(), (std::vector<std::string>{"101", W("Åse"), W("Bjørnstad"),
+                                                      W("Ørsta IL ") + "\xBF"}));
+  }
 }
 
 }  // namespace
