@@ -258,6 +258,16 @@ TEST_F(Registration, NoEventChosenShowsThatInTheOwnerPanel) {
   EXPECT_EQ(f().lbetternavn->caption(), formats::W("Søk i base utilgjengelig"));
   EXPECT_TRUE(entryVisible());
   screenshot("registration-no-event");
+
+  // "Velg arrangement" chosen in the box is a selected event like any other: the request goes out.
+  f().edArruid->setCaption("Velg arrangement");
+  ModalDriver driver;  // the service may answer that the start number is not in that event
+  driver.then(ModalDriver::clickButton("OK"));
+  clickRegister();
+  const auto requests = requestsTo(kSetChipsPath);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_NE(requests[0].target.find("&eventUID=Velg%20arrangement&"), std::string::npos)
+      << requests[0].target;
 }
 
 TEST_F(Registration, FollowsRedirectsAndClosesItsConnectionAfterEachRegistration) {
