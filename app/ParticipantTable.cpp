@@ -36,8 +36,10 @@ void ParticipantTable::append(std::string_view startnr, std::string_view fornavn
 
 bool ParticipantTable::locate(Field field, std::string_view key) {
   if (!open_) {
+    // Only a check with the local check switch already on gets here (turned on with Space, or a
+    // download that failed), so the way out is the reload button beside the switch.
     throw ETableError(formats::W(
-        "Ingen startliste er lastet ned. Slå på Lokalsjekk for å hente startlisten før lokal sjekk"));
+        "Ingen startliste er lastet ned. Last ned startlisten på nytt med knappen ved Lokalsjekk"));
   }
   // A key longer than the field can never equal a stored (cut) value.
   if (key.size() > kFieldSize[field]) return false;

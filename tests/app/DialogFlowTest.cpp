@@ -53,7 +53,7 @@ TEST_F(DialogFlow, LocalCheckBeforeAnyDownloadEndsInTheErrorBoxAndTheStationGoes
   const auto& box = driver.seen()[0];
   EXPECT_EQ(box.title, QStringLiteral("Brenu Vavava brikkesjekk"));
   EXPECT_TRUE(box.shows(QStringLiteral(
-      "Ingen startliste er lastet ned. Slå på Lokalsjekk for å hente startlisten før lokal sjekk.")))
+      "Ingen startliste er lastet ned. Last ned startlisten på nytt med knappen ved Lokalsjekk.")))
       << box.texts.join(" | ").toStdString();
   EXPECT_EQ(f().lbStartnr->caption(), "Sjekker eier..");
   EXPECT_FALSE(timersRunning());

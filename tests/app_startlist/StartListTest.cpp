@@ -176,8 +176,8 @@ TEST_F(StartList, SwitchOffBesideTheThumbAndSpace) {
     ASSERT_EQ(driver.handled(), 1);
     EXPECT_EQ(driver.seen()[0].objectName, "ErrorBox");
     EXPECT_TRUE(driver.seen()[0].shows(
-        QString::fromUtf8("Ingen startliste er lastet ned. Slå på Lokalsjekk for å hente "
-                          "startlisten før lokal sjekk.")));
+        QString::fromUtf8("Ingen startliste er lastet ned. Last ned startlisten på nytt med "
+                          "knappen ved Lokalsjekk.")));
     QTest::keyClick(f().onofflokal, Qt::Key_Space);
     EXPECT_FALSE(switchOn());
   }
