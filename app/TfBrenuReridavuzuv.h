@@ -69,7 +69,7 @@ class TfBrenuReridavuzuv : public QWidget {
   void onofflokalClick();
   void splokalhentClick();
   void btukjentClick();
-  void edukjentEnter();
+  void edukjentEnter();  // with the field handlers, in TfBrenuReridavuzuv.cpp
   void edukjentKeyPress(char& key);
 
   // --- Reader link (defined in TfBrenuReridavuzuvReader.cpp) -----------------------------------

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer (the
+# benchmarks are built too, so they cannot rot unseen, but not run), runs every
 # test with CTest (widget tests on Qt's offscreen platform), then runs each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,7 +9,7 @@ bash scripts/setup.sh
 
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DBRIKKESJEKK_SANITIZE=ON -DBRIKKESJEKK_BENCH=OFF -DBRIKKESJEKK_TESTS=ON >/dev/null
+  -DBRIKKESJEKK_SANITIZE=ON -DBRIKKESJEKK_BENCH=ON -DBRIKKESJEKK_TESTS=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
