@@ -1,10 +1,7 @@
 // Registering a chip that the service knows no owner for, from the unknown-chip entry, over real
 // sockets against the in-process service simulator.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include "support/ClosedPort.h"
 #include "ScriptedHost.h"
 #include "StartListWindowFixture.h"
 #include "service/ServiceClients.h"
@@ -17,18 +14,7 @@ using startlisttest::kSetChipsPath;
 using startlisttest::StartListWindow;
 using support::ModalDriver;
 
-// A loopback port on which nothing listens.
-int closedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
+using support::closedPort;
 
 class Registration : public StartListWindow {
  protected:

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "support/ClosedPort.h"
 #include "SimulatorTestSupport.h"
 #include "service/EHttpProtocolError.h"
 #include "service/ESocketError.h"
@@ -49,18 +50,7 @@ std::string errorText(F&& call) {
   return {};
 }
 
-// A loopback port on which nothing listens.
-int closedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
+using support::closedPort;
 
 TEST_F(HttpClientTest, EachClientKeepsItsOwnCookies) {
   sim.setFaults(SimHost::Event, SimFaults{.setCookies = {"sid=abc; Path=/", "plainsecure=1; Secure"}});
