@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the station needs to build, run, test, fuzz and benchmark.
+# Installs every Debian package the station needs to build, run, test, fuzz, benchmark and package.
 # Quiet when everything is already present; safe to run again.
 set -euo pipefail
 
@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation fontconfig
   clang libclang-rt-14-dev
   rapidjson-dev nlohmann-json3-dev libexpat1-dev libpugixml-dev
+  dpkg-dev file lintian desktop-file-utils man-db
 )
 
 missing=()

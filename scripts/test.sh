@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer (the
 # benchmarks are built too, so they cannot rot unseen, but not run), runs every
-# test with CTest (widget tests on Qt's offscreen platform), then runs each fuzz target briefly.
+# test with CTest (widget tests on Qt's offscreen platform), runs each fuzz target briefly, then
+# builds the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,13 +21,19 @@ ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" | tee "$BUILD/ctest.
 fuzz_status=0
 bash scripts/fuzz.sh "${BRIKKESJEKK_FUZZ_SECONDS:-25}" || fuzz_status=$?
 
-# One closing line for the whole run: test programs and fuzz targets together.
+# The Debian package: built from a release build of the program alone, then checked (control
+# fields, file list, the program run from the unpacked package, lintian).
+package_status=0
+{ bash scripts/package.sh && bash scripts/check-package.sh; } || package_status=$?
+
+# One closing line for the whole run: test programs, fuzz targets and the package together.
 summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$BUILD/ctest.log" | tail -n 1)
 failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
 total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$summary")
 fuzz_targets=$(find build/fuzz/fuzz -maxdepth 1 -type f -name '*_fuzz' | wc -l)
 [ -n "$total" ] || { total=0; failed=0; }
 [ "$fuzz_status" -eq 0 ] && fuzz_failed=0 || fuzz_failed=1
-passed=$(( total - failed + fuzz_targets - fuzz_failed ))
-echo "tests: $passed passed, $(( failed + fuzz_failed )) failed"
-[ "$ctest_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]
+[ "$package_status" -eq 0 ] && package_failed=0 || package_failed=1
+passed=$(( total - failed + fuzz_targets - fuzz_failed + 1 - package_failed ))
+echo "tests: $passed passed, $(( failed + fuzz_failed + package_failed )) failed"
+[ "$ctest_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ] && [ "$package_status" -eq 0 ]

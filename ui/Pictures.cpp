@@ -313,10 +313,14 @@ QPixmap loading220() {
   return c.pixmap;
 }
 
-QPixmap applicationIcon32() {
-  Canvas c(32, 32);
+QPixmap applicationIcon32() { return applicationIcon(32); }
+
+QPixmap applicationIcon(int size) {
+  Canvas c(size, size);
   QPainter p(&c.pixmap);
   prepare(p);
+  // Drawn on a 32-pixel grid and scaled, so every size shows the same picture.
+  p.scale(size / 32.0, size / 32.0);
   // A window with a title bar: the generic look of an application.
   p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
   p.setBrush(Qt::white);

@@ -17,6 +17,7 @@ QPixmap thumbsDown24();      // red thumbs-down
 QPixmap hourglass32x16();    // hourglass, normal and greyed, side by side
 QPixmap loading220();        // loading ring with "Loading", "Please Wait" and a pointer
 QPixmap applicationIcon32(); // the station's application icon
+QPixmap applicationIcon(int size);  // the same icon drawn at any size (the desktop's icon sizes)
 QPixmap key32();             // a small key in the lower-left quarter, transparent elsewhere
 
 }  // namespace ui::pictures

@@ -459,6 +459,7 @@ TEST(PicturesTest, EachIsDrawnAtItsSizeOnATransparentGround) {
       {"hand list", p::handList16(), {16, 16}},     {"no entry", p::noEntry24(), {24, 24}},
       {"thumbs down", p::thumbsDown24(), {24, 24}}, {"hourglass", p::hourglass32x16(), {32, 16}},
       {"loading", p::loading220(), {220, 220}},     {"key", p::key32(), {32, 32}},
+      {"icon 16", p::applicationIcon(16), {16, 16}}, {"icon 256", p::applicationIcon(256), {256, 256}},
   };
   for (const auto& [name, picture, size] : cases) {
     SCOPED_TRACE(name);
@@ -489,6 +490,8 @@ TEST(PicturesTest, EachIsDrawnAtItsSizeOnATransparentGround) {
     for (int x = 16; x < 32; ++x)
       if (hourglass.pixelColor(x, y).alpha() > 0 && hourglass.pixelColor(x, y).saturation() > 40) ++colouredRight;
   EXPECT_EQ(colouredRight, 0);
+  // The desktop's icon sizes are one picture: at 32 pixels it is the window's own icon.
+  EXPECT_EQ(p::applicationIcon(32).toImage(), p::applicationIcon32().toImage());
   // The loading picture's ground is transparent in its corners.
   EXPECT_EQ(p::loading220().toImage().pixelColor(2, 2).alpha(), 0);
 }
