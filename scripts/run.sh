@@ -3,8 +3,8 @@
 #
 # With none of BRIKKESJEKK_EVENT_URL, BRIKKESJEKK_SERVICE_URL and BRIKKESJEKK_JOURNAL_URL set, this
 # is the demo: the service simulator (demo data, HTTPS with a CA made at start) and a simulated
-# chip reader (a pseudo-terminal presented as a USB reader) start first, and the station runs
-# against them. Set the variables (and BRIKKESJEKK_CA_FILE where needed) to run against real
+# chip reader (a pseudo-terminal presented as a USB reader, with its window "Simulert
+# brikkeleser") start first, and the station runs against them. Closing the station ends them. Set the variables (and BRIKKESJEKK_CA_FILE where needed) to run against real
 # hosts and a real reader instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +13,7 @@ bash scripts/setup.sh
 BUILD=build/release
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIKKESJEKK_TESTS=OFF \
   -DBRIKKESJEKK_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target brikkesjekk brikkesjekk-servicesim brikkesjekk-readersim
+cmake --build "$BUILD" -j "$(nproc)" --target brikkesjekk brikkesjekk-servicesim brikkesjekk-readerpanel
 
 STATION="$BUILD/app/brikkesjekk"
 if [ -n "${BRIKKESJEKK_EVENT_URL:-}${BRIKKESJEKK_SERVICE_URL:-}${BRIKKESJEKK_JOURNAL_URL:-}" ]; then
@@ -28,7 +28,7 @@ cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT INT TERM HUP
 
 # Waits until FILE holds a line starting with PREFIX (the simulators print their addresses).
 wait_for_line() {
@@ -45,11 +45,11 @@ wait_for_line() {
 pids+=($!)
 wait_for_line "$DEMO/services.env" BRIKKESJEKK_CA_FILE=
 
-# The reader takes its commands from a FIFO that stays open, so that chips can be sent from
-# another terminal:  echo "chip 4123451 4123451 300" > build/demo/reader-commands
+# The reader panel places chips with its buttons, and takes the same commands from a FIFO that
+# stays open, for scripts:  echo "chip 4123451 4123451 300" > build/demo/reader-commands
 mkfifo "$DEMO/reader-commands"
 exec 3<>"$DEMO/reader-commands"
-"$BUILD/tools/readersim/brikkesjekk-readersim" < "$DEMO/reader-commands" \
+"$BUILD/tools/readerpanel/brikkesjekk-readerpanel" < "$DEMO/reader-commands" \
   > "$DEMO/reader.env" 2> "$DEMO/reader.log" &
 pids+=($!)
 wait_for_line "$DEMO/reader.env" slave
@@ -61,11 +61,11 @@ set +a
 
 cat <<MSG
 Demo: the station runs against simulated services and a simulated reader.
-  Service user name and password: demo / brikke   Event: 4711
-  Send a chip as if placed on the reader (chip number, real number, voltage):
+  Service user name and password: demo / brikke   Event: 4711 (choose it in the event box)
+  Place chips with the buttons of the window "Simulert brikkeleser", or from a script
+  (chip number, real number, voltage):
     echo "chip 4123451 4123451 300" > $DEMO/reader-commands
-  Owners: 4123451, 4123469, 4200010; old chip with a replaced battery: 3500006;
-  old chip, battery not replaced: 3500014; no owner: 4123477; unknown to the service: 4123485.
   Unplug and plug the reader:  echo unplug > $DEMO/reader-commands  (then: echo plug > ...)
+  Closing the station ends the demo.
 MSG
 "$STATION" "$@"
