@@ -108,12 +108,16 @@ std::vector<ConfigProblem> checkConfiguration(const EnvironmentLookup& lookup) {
     else if (name == "BRIKKESJEKK_CA_FILE") problem = caFileProblem(*value);
     else problem = folderProblem(*value);
     if (problem.empty()) continue;
-    // The value last, so that cutting a long line loses only the end of the value.
-    std::string line = std::string(variable) + " " + problem + ": " + formats::utf8ToCp1252(*value);
-    for (char& c : line) {
+    // Cut in the value, so that the cause always shows.
+    std::string shown = formats::utf8ToCp1252(*value);
+    for (char& c : shown) {
       if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     }
-    if (line.size() > kConfigLineLength) line.resize(kConfigLineLength);
+    const std::string head = std::string(variable) + "=\"";
+    const std::string tail = "\" " + problem;
+    const std::size_t room = kConfigLineLength - head.size() - tail.size();
+    if (shown.size() > room) shown = shown.substr(0, room - 3) + "...";
+    std::string line = head + shown + tail;
     problems.push_back({variable, std::move(line)});
   }
   return problems;

@@ -12,7 +12,9 @@ namespace app {
 // One variable whose value the station cannot use; it then runs as if the variable were unset.
 struct ConfigProblem {
   std::string variable;  // e.g. "BRIKKESJEKK_CA_FILE"
-  std::string line;      // Windows-1252, at most kConfigLineLength characters, names the value
+  // Windows-1252, at most kConfigLineLength characters: NAME="value" and what is wrong; a long
+  // value is cut, ending in "...".
+  std::string line;
 };
 
 inline constexpr std::size_t kConfigLineLength = 100;
