@@ -3,6 +3,7 @@
 #include "app/TfBrenuReridavuzuv.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 #include "formats/Cp1252.h"
 #include "ui/BannerButton.h"
@@ -11,6 +12,7 @@
 #include "ui/Edit.h"
 #include "ui/Gauge.h"
 #include "ui/Label.h"
+#include "ui/MessageBox.h"
 #include "ui/OnOffSwitch.h"
 #include "ui/Panel.h"
 #include "ui/SpeedButton.h"
@@ -22,6 +24,12 @@ using formats::W;
 using ui::kMoneyGreen;
 
 TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
+  // Before any part of the station reads the environment: a value it cannot use is dropped, so
+  // the station runs as it would without it, and the operator is told once the window is up.
+  configurationProblems_ = checkConfiguration(processEnvironment);
+  for (const ConfigProblem& problem : configurationProblems_) {
+    qunsetenv(problem.variable.c_str());
+  }
   form_.setupUi(this);
   Timer1.setParent(this);
   Timer2.setParent(this);
@@ -74,6 +82,26 @@ void TfBrenuReridavuzuv::FormCreate() {
   } catch (...) {
     form_.cbeventuid->setCaption(W("Ikke kontakt med server"));
   }
+}
+
+void TfBrenuReridavuzuv::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  if (configurationProblems_.empty()) return;
+  // From the event loop, so that the window is on screen behind the message.
+  QTimer::singleShot(0, this, [this] {
+    ui::StationApplication::runGuarded([this] { showConfigurationProblems(); });
+  });
+}
+
+void TfBrenuReridavuzuv::showConfigurationProblems() {
+  std::string text;
+  for (const ConfigProblem& problem : configurationProblems_) {
+    if (!text.empty()) text += '\n';
+    text += problem.line;
+  }
+  ui::showMessage(text);
 }
 
 void TfBrenuReridavuzuv::Edit1Enter() {

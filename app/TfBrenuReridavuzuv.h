@@ -4,9 +4,13 @@
 #include <QWidget>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/ConfigCheck.h"
+#include "app/LookupFailure.h"
 #include "app/ParticipantTable.h"
 #include "app/StationTimer.h"
 #include "ui/MainForm.h"
@@ -93,6 +97,14 @@ class TfBrenuReridavuzuv : public QWidget {
   bool leiebrikke = false;
   bool alderok = false;
   bool eierfunnet = false;
+  // Why the last owner lookup over the service got no answer; empty when it got one (or none
+  // was made since). Set and cleared by sjekknavn.
+  std::optional<LookupFailure> ownerLookupFailure;
+
+  // What the start-up check found wrong in the environment; each of those variables was unset
+  // before anything read it. Shown once, in one message box, after the window is first shown.
+  const std::vector<ConfigProblem>& configurationProblems() const { return configurationProblems_; }
+  void showConfigurationProblems();
 
   // Service credentials, in memory only.
   std::string brukernavn;
@@ -115,11 +127,19 @@ class TfBrenuReridavuzuv : public QWidget {
   StationTimer Timer1{10000};
   StationTimer Timer2{1000};
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  std::vector<ConfigProblem> configurationProblems_;
+  bool shownOnce_ = false;
+
   // The journal lookup inside the age test; true when the battery was replaced.
   bool batteryReplaced(const std::string& numberText);
   // The owner panel when no event was ever chosen: nothing can be looked up or registered.
   void showNoEventChosen();
+  // The owner panel after a lookup that got no answer.
+  void showOwnerLookupFailure(LookupFailure failure);
   // Applies the owner verdict rule to the panels once an owner is found.
   void applyOwnerVerdict();
   void connectHandlers();

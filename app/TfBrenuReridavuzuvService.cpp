@@ -9,6 +9,7 @@
 #include "formats/JsonDocument.h"
 #include "formats/XmlScanner.h"
 #include "service/ReplyText.h"
+#include "service/RequestBounds.h"
 #include "service/ServiceClients.h"
 #include "service/ServiceHosts.h"
 #include "service/ServiceUrls.h"
@@ -147,7 +148,8 @@ ui::JvLoginDialog& TfBrenuReridavuzuv::JvLoginDialog1() { return serviceLink_->l
 
 void TfBrenuReridavuzuv::SpeedButton1Click() {
   const std::string url = service::eventListUrl(hosts(), localToday());
-  const std::string reply = clients().IdEvent.getBytes(url);
+  const std::string reply =
+      clients().IdEvent.getBytes(url, service::requestBounds(service::Endpoint::EventList));
 
   const std::optional<formats::JsonDocument> document = formats::readJson(reply, 0);
   if (!document) unusableEventList("svaret er ikke gyldig JSON");
@@ -211,10 +213,12 @@ void TfBrenuReridavuzuv::sjekknavn() {
   http.setFollowRedirects(true);
   http.setContentType("application/xml");
 
-  // Nothing of a failed lookup is reported: the waiting texts stay and the check's verdict stands.
+  ownerLookupFailure.reset();
+  // A failed lookup is said as such on the owner panel; the check's verdict stands.
   try {
     const std::string url = service::ownerLookupUrl(hosts(), eventUid, f.Edit1->caption());
-    const std::string reply = ownerReplyForScanner(http.getBytes(url));
+    const std::string reply = ownerReplyForScanner(
+        http.getBytes(url, service::requestBounds(service::Endpoint::OwnerLookup)));
     formats::TXmlScanner& scanner = XmlScanner();
     scanner.LoadText(reply);
     if (reply.empty()) {
@@ -229,13 +233,27 @@ void TfBrenuReridavuzuv::sjekknavn() {
     }
     scanner.SetNormalize(true);
     scanner.Run();
+  } catch (const std::exception& error) {
+    showOwnerLookupFailure(describeLookupFailure(error));
   } catch (...) {
-    f.pnEier->show();
-    f.pnEier->repaint();
-    f.lbStartnr->repaint();
-    f.lbfornavn->repaint();
-    f.lbetternavn->repaint();
+    showOwnerLookupFailure({LookupFailureKind::Other, "Feil under oppslaget"});
   }
+}
+
+void TfBrenuReridavuzuv::showOwnerLookupFailure(LookupFailure failure) {
+  // Not a verdict and not "still waiting": the panel stays yellow and says why no answer came.
+  auto& f = form_;
+  f.lbStartnr->setCaption("Ingen svar");
+  f.lbfornavn->setCaption(failure.cause);
+  f.lbetternavn->setCaption("");
+  f.lbklubbnavn->setCaption("");
+  f.pnEier->show();
+  f.pnEier->setColor(kYellow);
+  ownerLookupFailure = std::move(failure);
+  f.pnEier->repaint();
+  f.lbStartnr->repaint();
+  f.lbfornavn->repaint();
+  f.lbetternavn->repaint();
 }
 
 void TfBrenuReridavuzuv::XmlScannerStartTag(std::string_view tagName, const formats::TAttrList&) {
@@ -309,7 +327,8 @@ void TfBrenuReridavuzuv::XmlScannerEndTag(std::string_view tagName) {
 
 bool TfBrenuReridavuzuv::batteryReplaced(const std::string& numberText) {
   // Not guarded: a failed request ends the check and reaches the error box.
-  const std::string reply = clients().Atiduri.getText(service::journalUrl(hosts(), numberText));
+  const std::string reply = clients().Atiduri.getText(
+      service::journalUrl(hosts(), numberText), service::requestBounds(service::Endpoint::Journal));
   return reply.find("Replaced battery") != std::string::npos;
 }
 

@@ -7,6 +7,7 @@
 #include "formats/JsonDocument.h"
 #include "formats/JsonValue.h"
 #include "service/EServiceError.h"
+#include "service/RequestBounds.h"
 #include "service/ServiceClients.h"
 #include "service/ServiceUrls.h"
 #include "ui/BannerButton.h"
@@ -99,8 +100,13 @@ void TfBrenuReridavuzuv::splokalhentClick() {
     ~HideWhenDone() { image->hide(); }
   } hideImage{form_.Image1};
 
+  // The table of an earlier download (perhaps of another event) goes before the request: after a
+  // failure a local check then says that the start list must be downloaded again, instead of
+  // naming owners from a stale list.
+  mem.close();
   const std::string reply = clients().IdEvent.getBytes(
-      service::startListUrl(hosts(), brukernavn, passord, form_.edArruid->caption()));
+      service::startListUrl(hosts(), brukernavn, passord, form_.edArruid->caption()),
+      service::requestBounds(service::Endpoint::StartList));
 
   const std::optional<formats::JsonDocument> document = formats::readJson(reply, 0);
   if (!document) unusableStartList(W("svaret fra tjenesten er ikke gyldig JSON"));
@@ -151,9 +157,12 @@ void TfBrenuReridavuzuv::btukjentClick() {
   // A registration that fails leaves the entry as it is, so the operator can simply try again;
   // nothing is reported.
   try {
-    const std::string reply =
-        http.getText(service::setChipsUrl(hosts(), brukernavn, passord, form_.edArruid->caption(),
-                                          form_.edukjent->caption(), form_.Edit1->caption()));
+    // On a connection of its own: libcurl resends a request whose kept-alive connection turns
+    // out to be closed, and a registration must reach the service at most once.
+    const std::string reply = http.getText(
+        service::setChipsUrl(hosts(), brukernavn, passord, form_.edArruid->caption(),
+                             form_.edukjent->caption(), form_.Edit1->caption()),
+        service::requestBounds(service::Endpoint::SetChips), service::HttpClient::Connection::Fresh);
     if (reply == kUnknownBib) ui::showMessage(W("Ukjent startnr"));
     form_.lbukjent->hide();
     form_.edukjent->hide();

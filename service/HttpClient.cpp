@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "service/EHttpProtocolError.h"
+#include "service/EReplyTooLarge.h"
 #include "service/ESocketError.h"
+#include "service/ETimeoutError.h"
 #include "service/ETlsError.h"
 #include "service/MetaCookies.h"
 #include "service/ReplyText.h"
@@ -85,6 +87,23 @@ std::optional<UrlParts> splitUrl(const char* url) {
   }
   curl_url_cleanup(handle);
   return parts;
+}
+
+// A size for the operator: "32 MB", "100 kB", or bytes when it is neither.
+std::string sizeText(std::size_t bytes) {
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " kB";
+  return std::to_string(bytes) + " byte";
+}
+
+// A time bound for the operator: "15 sekunder", or milliseconds when it is not whole seconds.
+std::string durationText(std::chrono::milliseconds time) {
+  if (time.count() % 1000 == 0) return std::to_string(time.count() / 1000) + " sekunder";
+  return std::to_string(time.count()) + " ms";
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
 }
 
 }  // namespace
@@ -167,6 +186,14 @@ size_t HttpClient::onHeader(char* data, size_t size, size_t count, void* self) {
   auto* client = static_cast<HttpClient*>(self);
   const std::string_view line(data, size * count);
   client->lastActivity_ = std::chrono::steady_clock::now();
+  // Many short header lines are bounded like a body: each one passes through libcurl's cookie
+  // engine and header store.
+  client->headerBytes_ += line.size();
+  if (client->headerBytes_ > client->maxReplyBytes_) {
+    client->headerTooLarge_ = true;
+    return 0;  // ends the transfer
+  }
+  client->headerEnded_ = line == "\r\n" || line == "\n";
   if (line.substr(0, 5) == "HTTP/") {
     // A new reply on this transfer (after a 1xx): only the last one counts.
     client->current_ = Reply{};
@@ -183,6 +210,11 @@ size_t HttpClient::onHeader(char* data, size_t size, size_t count, void* self) {
 size_t HttpClient::onBody(char* data, size_t size, size_t count, void* self) {
   auto* client = static_cast<HttpClient*>(self);
   client->lastActivity_ = std::chrono::steady_clock::now();
+  // Refused before it is stored: nothing past the bound is ever buffered.
+  if (size * count > client->maxReplyBytes_ - client->current_.body.size()) {
+    client->bodyTooLarge_ = true;
+    return 0;  // ends the transfer as a failed write
+  }
   try {
     client->current_.body.append(data, size * count);
   } catch (...) {
@@ -212,15 +244,33 @@ CURLcode HttpClient::onSslContext(CURL*, void* sslContext, void* self) {
 
 void HttpClient::raiseTransferError(CURLcode code) {
   std::string detail = errorBuffer_[0] ? std::string(errorBuffer_) : curl_easy_strerror(code);
-  if (idleExpired_) {
-    throw ESocketError("Socket Error: Read timed out: nothing received for " +
-                       std::to_string(idleTimeout_.count()) + " ms");
+  if (bodyTooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+    throw EReplyTooLarge("Svaret fra serveren er for stort (over " + sizeText(maxReplyBytes_) + ").");
   }
-  // No overall transfer limit is set, so only the connect time-out reports this code; libcurl's
-  // own text for it differs with the stage the connection had reached.
+  if (headerTooLarge_) {
+    throw EReplyTooLarge("Svaret fra serveren har for stort hode (over " + sizeText(maxReplyBytes_) +
+                         ").");
+  }
+  // libcurl refuses a header line past its own limit with its out-of-memory code (newer
+  // versions have a code of their own for it, 100); while the header is still arriving that is
+  // the reply's fault, not memory's.
+  if ((code == CURLE_OUT_OF_MEMORY && !headerEnded_) || static_cast<int>(code) == 100) {
+    throw EReplyTooLarge("Svaret fra serveren har en for lang linje i hodet (over " +
+                         sizeText(CURL_MAX_HTTP_HEADER) + ").");
+  }
+  if (idleExpired_) {
+    throw ETimeoutError("Socket Error: Read timed out: nothing received for " +
+                        std::to_string(idleTimeout_.count()) + " ms");
+  }
+  // libcurl says "Operation timed out" when the total time ran out once connected; before that,
+  // the connect bound is the one that ran out, unless the total time left was the shorter one.
   if (code == CURLE_OPERATION_TIMEDOUT) {
-    throw ESocketError("Socket Error: Connect timed out: no connection within " +
-                       std::to_string(connectTimeout_.count()) + " ms");
+    if (startsWith(detail, "Operation timed out") || totalBoundTighter_) {
+      throw ETimeoutError("Tidsavbrudd: svaret fra serveren var ikke ferdig innen " +
+                          durationText(totalTime_) + ".");
+    }
+    throw ETimeoutError("Socket Error: Connect timed out: no connection within " +
+                        std::to_string(connectTimeout_.count()) + " ms");
   }
   if (isTlsFailure(code)) {
     if (code == CURLE_SSL_CACERT_BADFILE && !trust_->loadError().empty()) {
@@ -231,8 +281,27 @@ void HttpClient::raiseTransferError(CURLcode code) {
   throw ESocketError("Socket Error: " + detail);
 }
 
-HttpClient::Reply HttpClient::perform(const std::string& url) {
+HttpClient::Reply HttpClient::perform(const std::string& url,
+                                      std::chrono::steady_clock::time_point deadline,
+                                      const RequestBounds& bounds, Connection connection) {
   CURL* h = handle_.get();
+  using namespace std::chrono;
+  // What is left of the request's total time, redirects before this one included.
+  const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+  totalTime_ = bounds.total;
+  if (left.count() <= 0) {
+    throw ETimeoutError("Tidsavbrudd: svaret fra serveren var ikke ferdig innen " +
+                        durationText(totalTime_) + ".");
+  }
+  totalBoundTighter_ = left <= connectTimeout_;
+  setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+  maxReplyBytes_ = bounds.maxReplyBytes;
+  // A reply that announces its length is refused before its body is read.
+  setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.maxReplyBytes));
+  const long fresh = connection == Connection::Fresh ? 1L : 0L;
+  setopt(h, CURLOPT_FRESH_CONNECT, fresh);
+  setopt(h, CURLOPT_FORBID_REUSE, fresh);
+
   CurlSlist headers;
   headers.append(std::string("Accept: ") + kAccept);
   if (!contentType_.empty()) headers.append("Content-Type: " + contentType_);
@@ -242,10 +311,17 @@ HttpClient::Reply HttpClient::perform(const std::string& url) {
   current_ = Reply{};
   errorBuffer_[0] = '\0';
   idleExpired_ = false;
-  lastActivity_ = std::chrono::steady_clock::now();
+  headerBytes_ = 0;
+  headerEnded_ = false;
+  bodyTooLarge_ = false;
+  headerTooLarge_ = false;
+  lastActivity_ = steady_clock::now();
   const CURLcode rc = curl_easy_perform(h);
   setopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-  if (rc != CURLE_OK) raiseTransferError(rc);
+  if (rc != CURLE_OK) {
+    current_ = Reply{};  // a refused reply's part is not kept until the next request
+    raiseTransferError(rc);
+  }
 
   Reply reply = std::move(current_);
   current_ = Reply{};
@@ -275,26 +351,36 @@ void HttpClient::storeMetaCookies(const Reply& reply) {
   }
 }
 
-HttpClient::Reply HttpClient::get(std::string_view url) {
+HttpClient::Reply HttpClient::get(std::string_view url, const RequestBounds& bounds,
+                                  Connection connection) {
   // Every configured address is "scheme://host:port"; anything else means the host's address
   // was never configured, which the caller sees like an unreachable host.
   if (url.find("://") == std::string_view::npos) {
     throw ESocketError("Socket Error: Host not found (no address configured for " +
                        std::string(url.substr(0, url.find('?'))) + ")");
   }
+  const auto deadline = std::chrono::steady_clock::now() + bounds.total;
   std::string target(url);
   int redirects = 0;
   for (;;) {
-    Reply reply = perform(target);
+    Reply reply = perform(target, deadline, bounds, connection);
     char* location = nullptr;
     const bool isRedirect =
         reply.status >= 300 && reply.status < 400 && reply.status != 304 &&
         curl_easy_getinfo(handle_.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location;
     if (isRedirect) {
       if (!options_.followRedirects) throw EHttpProtocolError(reply.statusLine, reply.status);
-      // The redirect maximum counts redirect replies: 14 are followed, and the 15th ends the
-      // request as it stands.
-      if (++redirects >= kRedirectMaximum) return reply;
+      // The redirect maximum counts redirect replies: 14 are followed, and the 15th is a loop
+      // that would otherwise end as an empty answer, which reads as "no record".
+      if (++redirects >= kRedirectMaximum) throw EHttpProtocolError(reply.statusLine, reply.status);
+      // What went out protected (a password in the query, an owner's name in the reply) must
+      // not be moved to a plain connection.
+      const std::optional<UrlParts> from = splitUrl(target.c_str());
+      const std::optional<UrlParts> to = splitUrl(location);
+      if (from && to && from->scheme == "https" && to->scheme != "https") {
+        throw EHttpProtocolError("Omdirigering fra https til http avvist: " + reply.statusLine,
+                                 reply.statusLine, reply.status);
+      }
       target = location;
       continue;
     }
@@ -303,10 +389,12 @@ HttpClient::Reply HttpClient::get(std::string_view url) {
   }
 }
 
-std::string HttpClient::getBytes(std::string_view url) { return get(url).body; }
+std::string HttpClient::getBytes(std::string_view url, RequestBounds bounds, Connection connection) {
+  return get(url, bounds, connection).body;
+}
 
-std::string HttpClient::getText(std::string_view url) {
-  const Reply reply = get(url);
+std::string HttpClient::getText(std::string_view url, RequestBounds bounds, Connection connection) {
+  const Reply reply = get(url, bounds, connection);
   return replyTextToCp1252(reply.body, reply.contentType);
 }
 

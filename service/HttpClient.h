@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "service/CurlHandles.h"
+#include "service/RequestBounds.h"
 #include "service/TrustStore.h"
 
 namespace service {
@@ -19,20 +20,27 @@ namespace service {
 // only over https. HTTPS needs TLS 1.2 or newer and a certificate that the TrustStore vouches for
 // and that names the host.
 //
+// Every request is bounded: it fails when it cannot connect within the connect time-out, when it
+// receives nothing for the idle time-out, when the whole exchange (redirects included) has not
+// ended within its total time, and as soon as its reply passes its size bound (RequestBounds).
+//
 // Failures, raised from getBytes() and getText():
-//  - ESocketError: host not configured, not resolved, connection refused or broken, no
-//    connection within the connect time-out, nothing received for the idle time-out;
+//  - ESocketError: host not configured, not resolved, connection refused or broken;
+//  - ETimeoutError (an ESocketError): one of the three time bounds above ran out;
+//  - EReplyTooLarge: the body or the header passed the size bound, or one header line passed
+//    libcurl's limit for a header line;
 //  - ETlsError: handshake failure, untrusted certificate, wrong host name, trust store not loaded;
-//  - EHttpProtocolError: status 400 or above, or a redirect (3xx but 304, with a location) on a
-//    client that does not follow redirects; its text is the reply's status line.
+//  - EHttpProtocolError: status 400 or above, a redirect (3xx but 304, with a location) on a
+//    client that does not follow redirects, the 15th redirect of one request, or a redirect from
+//    https to plain http; its status line is the refused reply's.
 //
 // Not thread-safe: one request at a time, on the thread that owns the client.
 class HttpClient {
 public:
   struct Options {
     std::string name;              // for error texts and debugging, e.g. "IdHTTP1"
-    // Follow redirects: at most 14 in one request; the 15th redirect reply ends the request
-    // without an error, its own body being the result.
+    // Follow redirects: at most 14 in one request; the 15th redirect reply fails the request.
+    // A redirect from https to plain http is never followed.
     bool followRedirects = false;
     bool allowTls = true;          // false: plain http:// only
   };
@@ -40,6 +48,13 @@ public:
   static constexpr std::chrono::milliseconds kDefaultConnectTimeout{10'000};
   static constexpr std::chrono::milliseconds kDefaultIdleTimeout{30'000};
   static constexpr int kRedirectMaximum = 15;
+  // The bounds of a request whose caller names none: a short answer.
+  static constexpr RequestBounds kDefaultBounds{kShortRequestTime, kSmallReplyLimit};
+
+  // A request on a connection kept from an earlier one may be sent again by libcurl when that
+  // connection turns out to be closed before any reply byte arrived. Fresh: this request opens
+  // its own connection and closes it afterwards, so it is sent exactly once.
+  enum class Connection { Reuse, Fresh };
 
   HttpClient(Options options, std::shared_ptr<const TrustStore> trust);
   ~HttpClient();
@@ -47,11 +62,13 @@ public:
   HttpClient& operator=(const HttpClient&) = delete;
 
   // The body of a success reply, as received.
-  std::string getBytes(std::string_view url);
+  std::string getBytes(std::string_view url, RequestBounds bounds = kDefaultBounds,
+                       Connection connection = Connection::Reuse);
 
   // The body of a success reply, decoded by the character set it declares and converted to
   // Windows-1252 (see replyTextToCp1252; no declaration means Windows-1252 as it stands).
-  std::string getText(std::string_view url);
+  std::string getText(std::string_view url, RequestBounds bounds = kDefaultBounds,
+                      Connection connection = Connection::Reuse);
 
   void setFollowRedirects(bool follow) { options_.followRedirects = follow; }
   bool followRedirects() const { return options_.followRedirects; }
@@ -80,8 +97,9 @@ private:
 
   void createHandle();
   void configureHandle();
-  Reply perform(const std::string& url);
-  Reply get(std::string_view url);
+  Reply perform(const std::string& url, std::chrono::steady_clock::time_point deadline,
+                const RequestBounds& bounds, Connection connection);
+  Reply get(std::string_view url, const RequestBounds& bounds, Connection connection);
   [[noreturn]] void raiseTransferError(CURLcode code);
   void storeMetaCookies(const Reply& reply);
 
@@ -102,6 +120,13 @@ private:
   Reply current_;
   std::chrono::steady_clock::time_point lastActivity_;
   bool idleExpired_ = false;
+  std::size_t maxReplyBytes_ = kSmallReplyLimit;  // of the request in progress
+  std::size_t headerBytes_ = 0;
+  bool headerEnded_ = false;  // the blank line after the last header of the current reply
+  bool bodyTooLarge_ = false;
+  bool headerTooLarge_ = false;
+  std::chrono::milliseconds totalTime_{0};        // of the request in progress
+  bool totalBoundTighter_ = false;  // the remaining total time was shorter than the connect bound
 };
 
 }  // namespace service

@@ -2,6 +2,7 @@
 #include "service/MetaCookies.h"
 
 #include <curl/curl.h>
+#include <libpsl.h>
 
 #include <charconv>
 #include <limits>
@@ -102,7 +103,33 @@ bool isIpAddress(std::string_view host) {
   return !host.empty();
 }
 
+std::string lowerText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lowerChar(c);
+  return out;
+}
+
+// The public suffix list libcurl itself checks header cookies against: the system's newest list,
+// or the one built into libpsl.
+const psl_ctx_t* publicSuffixes() {
+  struct Owner {
+    psl_ctx_t* latest = psl_latest(nullptr);
+    ~Owner() { psl_free(latest); }
+  };
+  static const Owner owner;
+  return owner.latest ? owner.latest : psl_builtin();
+}
+
 }  // namespace
+
+bool cookieDomainAcceptable(std::string_view host, std::string_view domain) {
+  const psl_ctx_t* list = publicSuffixes();
+  // Without any list nothing can be told apart; a cookie for the host itself is always fine.
+  if (list == nullptr) return true;
+  const std::string h = lowerText(host);
+  const std::string d = lowerText(domain);
+  return psl_is_cookie_domain_acceptable(list, h.c_str(), d.c_str()) != 0;
+}
 
 std::vector<std::string> metaSetCookies(std::string_view html) {
   std::vector<std::string> cookies;
@@ -165,6 +192,8 @@ std::optional<std::string> netscapeCookieLine(std::string_view setCookie, std::s
                           host[host.size() - d.size() - 1] == '.' &&
                           equalsNoCase(host.substr(host.size() - d.size()), d);
       if (!same && !suffix) return std::nullopt;
+      // A domain such as "co.uk" would hand the cookie to every host under it.
+      if (!isIpAddress(host) && !cookieDomainAcceptable(host, d)) return std::nullopt;
       if (!isIpAddress(host)) {
         domain = std::string(d);
         tailmatch = true;

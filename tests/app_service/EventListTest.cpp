@@ -4,6 +4,8 @@
 #include <QLocale>
 
 #include "ServiceWindowFixture.h"
+#include "service/RequestBounds.h"
+#include "support/BoundsOverride.h"
 #include "support/ModalDriver.h"
 #include "ui/ErrorBox.h"
 #include "ui/SpeedButton.h"
@@ -110,6 +112,24 @@ TEST_F(EventList, FailureAtStartUpShowsIkkeKontaktMedServerWithoutAMessage) {
   EXPECT_EQ(requests(SimHost::Event).size(), 1u);
   QTest::qWait(20);
   EXPECT_TRUE(driver.seen().empty());
+}
+
+// A list that trickles in, or one far too large, cannot hold the window back at start-up.
+TEST_F(EventList, ATricklingOrOversizedListAtStartUpEndsAtItsBound) {
+  using namespace std::chrono;
+  const support::BoundsOverride shortList(service::Endpoint::EventList,
+                                          {milliseconds(1500), service::kListReplyLimit});
+  for (const servicesim::SimFaults& faults :
+       {servicesim::SimFaults{.trickle = milliseconds(200)},
+        servicesim::SimFaults{.bodyBytes = 200'000'000}}) {
+    sim->setFaults(SimHost::Event, faults);
+    ModalDriver driver;
+    const auto start = steady_clock::now();
+    openWindow();
+    EXPECT_LT(steady_clock::now() - start, seconds(10));
+    EXPECT_EQ(f().cbeventuid->caption(), "Ikke kontakt med server");
+    EXPECT_TRUE(driver.seen().empty());
+  }
 }
 
 TEST_F(EventList, FailedRefreshShowsTheRequestErrorAndKeepsTheItems) {

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "ServiceWindowFixture.h"
+#include "service/RequestBounds.h"
 #include "service/ServiceClients.h"
+#include "support/BoundsOverride.h"
 #include "support/Screenshot.h"
 
 namespace appservicetest {
@@ -84,34 +86,85 @@ TEST_F(OwnerLookup, ChipWithoutOwnerInTheEventOffersRegistrationWithTheFocusInIt
   support::saveScreenshot(w.get(), "owner-unknown-registration");
 }
 
+// A lookup that gets no answer says so, with its cause, instead of looking like a verdict or like
+// a lookup still running.
 TEST_F(OwnerLookup, EmptyReplyAndFailedRequestsChangeOnlyTheOwnerPanel) {
+  using namespace std::chrono;
+  const support::BoundsOverride shortLookup(service::Endpoint::OwnerLookup,
+                                            {milliseconds(1500), service::kSmallReplyLimit});
+  using Kind = app::LookupFailureKind;
   struct Row {
     const char* name;
     servicesim::SimFaults faults;
     std::vector<std::string> texts;
     QColor colour;
+    std::optional<Kind> failure;
+    const char* screenshot;
   };
+  const std::string found = "Ingen svar";
   const std::vector<Row> rows = {
-      {"no record of the chip", {}, {"Ikke funnet", "Vent..", ".", " "}, kRed},
-      {"error status", {.status = 500}, {"Sjekker eier..", "Vent..", ".", " "}, kYellow},
-      {"connection broken mid-reply", {.dropAfterHeaders = true}, {"Sjekker eier..", "Vent..", ".", " "}, kYellow},
+      {"no record of the chip", {}, {"Ikke funnet", "Vent..", ".", " "}, kRed, std::nullopt, nullptr},
+      {"error status", {.status = 500},
+       {found, "Feil fra serveren: HTTP/1.1 500 Internal Server Error", "", ""}, kYellow, Kind::ServerError, nullptr},
+      {"connection broken mid-reply", {.dropAfterHeaders = true},
+       {found, "Ingen kontakt med serveren", "", ""}, kYellow, Kind::NoContact, nullptr},
+      {"a reply that trickles", {.trickle = milliseconds(200)},
+       {found, "Tidsavbrudd", "", ""}, kYellow, Kind::TimedOut, "owner-lookup-timeout"},
+      {"a reply of 200 MB", {.bodyBytes = 200'000'000},
+       {found, "Svaret er for stort", "", ""}, kYellow, Kind::TooLarge, nullptr},
+      {"a redirect loop", {.redirects = 20},
+       {found, "Feil fra serveren: HTTP/1.1 302 Found", "", ""}, kYellow, Kind::ServerError, "owner-lookup-redirect-loop"},
+      {"a redirect to plain http", {.redirectToHttp = true},
+       {found, "Feil fra serveren: HTTP/1.1 302 Found", "", ""}, kYellow, Kind::ServerError, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     sim->setFaults(SimHost::Service, row.faults);
     sim->clearRequests();
+    const auto start = steady_clock::now();
     checkWith("4123493");
-    EXPECT_EQ(requests(SimHost::Service).size(), 1u);
+    EXPECT_LT(steady_clock::now() - start, seconds(8));
+    EXPECT_EQ(requests(SimHost::Event).size(), 0u) << "a redirect reached the plain host";
     EXPECT_EQ(ownerTexts(), row.texts);
     EXPECT_EQ(f().pnEier->color(), row.colour);
     EXPECT_TRUE(f().pnEier->isVisible());
-    // The verdict of the age test stands and the check goes on to its timers.
+    EXPECT_EQ(w->ownerLookupFailure.has_value(), row.failure.has_value());
+    if (row.failure && w->ownerLookupFailure) {
+      EXPECT_EQ(w->ownerLookupFailure->kind, *row.failure);
+      EXPECT_EQ(w->ownerLookupFailure->cause, row.texts[1]);
+    }
+    // The verdict of the age test stands, no error box, and the check goes on to its timers.
     EXPECT_TRUE(f().pnOk->isVisible());
     EXPECT_FALSE(f().pnUgyldig->isVisible());
     EXPECT_EQ(f().lbLbrikkenerok->caption(), "Ok ");
     EXPECT_TRUE(registrationHidden());
     EXPECT_TRUE(w->Timer1.enabled());
+    EXPECT_TRUE(w->Timer2.enabled());
+    if (row.screenshot) support::saveScreenshot(w.get(), row.screenshot);
   }
+  // The next lookup that gets an answer clears the failure.
+  sim->clearFaults();
+  checkWith("4123451");
+  EXPECT_EQ(f().lbStartnr->caption(), "101");
+  EXPECT_FALSE(w->ownerLookupFailure);
+}
+
+TEST_F(OwnerLookup, AnUntrustedCertificateIsNamedAsTheCause) {
+  // A second simulator, whose CA this window does not trust, stands in for the secure host.
+  servicesim::ServiceSimulator::Options options;
+  options.fixtureText = kFixture;
+  servicesim::ServiceSimulator untrusted(options);
+  openWindow({}, untrusted.serviceUrl());
+  chooseTestEvent();
+  f().NLDOnOffEmit->setOff(true);
+  checkWith("4123451");
+  EXPECT_EQ(ownerTexts(), (std::vector<std::string>{"Ingen svar", "Sertifikatet godtas ikke", "", ""}));
+  EXPECT_EQ(f().pnEier->color(), kYellow);
+  ASSERT_TRUE(w->ownerLookupFailure);
+  EXPECT_EQ(w->ownerLookupFailure->kind, app::LookupFailureKind::Certificate);
+  EXPECT_TRUE(untrusted.requests().empty());
+  support::saveScreenshot(w.get(), "owner-lookup-certificate");
+  w.reset();  // before the host goes
 }
 
 TEST_F(OwnerLookup, WithoutAChosenEventNothingIsAskedAndThePanelSaysSo) {

@@ -285,6 +285,31 @@ TEST_F(Registration, FollowsRedirectsAndClosesItsConnectionAfterEachRegistration
   EXPECT_EQ(pairs, 2);
 }
 
+// The owner lookup of the check leaves a kept-alive connection; the server takes the
+// registration on it and closes without a reply. Sent again on a new connection it would reach
+// the service twice; on its own connection it reaches it once, and the failure is dropped.
+TEST_F(Registration, ARegistrationReachesTheServiceOnceWhenTheServerClosesItsConnection) {
+  holdCredentials();
+  chooseEvent();
+  typeAndEnter("4123477");
+  ASSERT_TRUE(entryVisible());
+  sim->clearRequests();
+  sim->setFaults(SimHost::Service, SimFaults{.closeUnanswered = true});
+  ModalDriver driver(5, 300);
+  f().edukjent->setCaption("101");
+  clickRegister();
+  EXPECT_TRUE(driver.seen().empty());
+  EXPECT_EQ(requestsTo(kSetChipsPath).size(), 1u);
+  EXPECT_TRUE(entryVisible());
+
+  // The next registration goes out as usual.
+  sim->clearFaults();
+  clickRegister();
+  EXPECT_EQ(requestsTo(kSetChipsPath).size(), 2u);
+  EXPECT_TRUE(entryHidden());
+  EXPECT_EQ(f().lbStartnr->caption(), "101");
+}
+
 // The whole road: a check finds no owner, the operator types the start number and presses
 // Enter, and the panel shows the participant.
 TEST_F(Registration, UnknownChipFromACheckIsRegisteredAndItsOwnerShown) {

@@ -4,6 +4,8 @@
 
 #include "ScriptedHost.h"
 #include "StartListWindowFixture.h"
+#include "service/RequestBounds.h"
+#include "support/BoundsOverride.h"
 
 namespace {
 
@@ -282,24 +284,50 @@ TEST_F(StartList, RefusedCredentialsShowTheErrorAndLeaveTheWaitingText) {
   screenshot("startlist-refused");
 }
 
-TEST_F(StartList, FailedReloadKeepsTheTableAndTheCount) {
+// A failed download leaves no table behind: the rows of an earlier download (perhaps of another
+// event) would name wrong owners, so the next local check asks for a new download instead.
+TEST_F(StartList, FailedReloadLeavesNoStaleTableForLocalChecks) {
+  using namespace std::chrono;
+  const support::BoundsOverride shortList(service::Endpoint::StartList,
+                                          {milliseconds(1500), service::kListReplyLimit});
+  const SimFaults faults[] = {SimFaults{.status = 500}, SimFaults{.redirects = 1},
+                              SimFaults{.trickle = milliseconds(200)}, SimFaults{.bodyBytes = 200'000'000}};
+  // The event host's client follows no redirect: a redirect fails like an error status.
+  const char* const texts[] = {"HTTP/1.1 500 Internal Server Error.", "HTTP/1.1 302 Found.",
+                               "Tidsavbrudd: svaret fra serveren var ikke ferdig innen 1500 ms.",
+                               "Svaret fra serveren er for stort (over 32 MB)."};
   chooseEvent();
   holdCredentials();
-  clickReload();
-  ASSERT_EQ(w->mem.recordCount(), 3u);
-  for (const SimFaults& fault : {SimFaults{.status = 500}, SimFaults{.redirects = 1}}) {
-    sim->setFaults(SimHost::Event, fault);
-    ModalDriver driver;
-    driver.then(ModalDriver::clickButton("OK"));
+  f().onofflokal->setOff(false);  // local checks on, as after an earlier download
+  for (std::size_t i = 0; i < std::size(faults); ++i) {
+    SCOPED_TRACE(texts[i]);
+    sim->clearFaults();
     clickReload();
-    ASSERT_EQ(driver.handled(), 1);
-    // The event host's client follows no redirect: a redirect fails like an error status.
-    EXPECT_TRUE(driver.seen()[0].shows(fault.status ? "HTTP/1.1 500 Internal Server Error."
-                                                    : "HTTP/1.1 302 Found."))
-        << driver.seen()[0].texts.join('|').toStdString();
-    EXPECT_EQ(w->mem.recordCount(), 3u);
-    EXPECT_EQ(f().blantall->caption(), "Antall deltakere:3");
+    ASSERT_EQ(w->mem.recordCount(), 3u);
+    typeAndEnter("4123451");
+    ASSERT_EQ(f().lbStartnr->caption(), "101");
+
+    sim->setFaults(SimHost::Event, faults[i]);
+    ModalDriver driver;
+    driver.then(ModalDriver::clickButton("OK")).then([i](QWidget* box) {
+      if (i == 0) support::saveScreenshot(box, "startlist-failed-then-local-check");
+      ModalDriver::clickButton("OK")(box);
+    });
+    const auto start = steady_clock::now();
+    clickReload();
+    EXPECT_LT(steady_clock::now() - start, seconds(10));
+    EXPECT_FALSE(w->mem.isOpen());
+    EXPECT_EQ(w->mem.recordCount(), 0u);
     EXPECT_FALSE(f().Image1->isVisible());
+
+    typeAndEnter("4123451");
+    ASSERT_EQ(driver.handled(), 2);
+    EXPECT_TRUE(driver.seen()[0].shows(QString::fromUtf8(texts[i])))
+        << driver.seen()[0].texts.join('|').toStdString();
+    EXPECT_TRUE(driver.seen()[1].shows(QStringLiteral(
+        "Ingen startliste er lastet ned. Last ned startlisten på nytt med knappen ved Lokalsjekk.")))
+        << driver.seen()[1].texts.join('|').toStdString();
+    EXPECT_NE(f().lbStartnr->caption(), "101");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include "support/ClosedPort.h"
 #include "SimulatorTestSupport.h"
 #include "service/EHttpProtocolError.h"
+#include "service/EReplyTooLarge.h"
 #include "service/ESocketError.h"
+#include "service/ETimeoutError.h"
 #include "service/ETlsError.h"
 #include "service/ServiceUrls.h"
 
@@ -90,17 +93,38 @@ TEST_F(HttpClientTest, MetaHttpEquivSetCookieCountsLikeTheHeader) {
   EXPECT_FALSE(lastRequest(SimHost::Event).cookie("meta")) << "cookie sent outside its path";
 }
 
-TEST_F(HttpClientTest, IdHTTP1FollowsFourteenRedirectsAndEndsQuietlyAtTheFifteenth) {
+TEST_F(HttpClientTest, IdHTTP1FollowsFourteenRedirectsAndFailsAtTheFifteenth) {
+  // A loop would end on the 15th redirect's empty body, which reads as "no record of the chip".
   sim.setFaults(SimHost::Service, SimFaults{.redirects = 20});
-  EXPECT_NO_THROW(ownerLookup());
+  EXPECT_EQ(errorText<service::EHttpProtocolError>([&] { ownerLookup(); }), "HTTP/1.1 302 Found");
   const auto sent = sim.requests(SimHost::Service);
   ASSERT_EQ(sent.size(), 15u);  // the request and 14 redirects followed
   EXPECT_EQ(sent.front().path, "/getTagOwner");
   EXPECT_EQ(sent.back().target, "/redirect/14?of=20");
 
-  // A shorter chain is followed to its end.
-  sim.setFaults(SimHost::Service, SimFaults{.redirects = 3});
-  EXPECT_EQ(ownerLookup(), "End of the redirect chain\n");
+  // A chain of 14 is followed to its end, and a shorter one too.
+  for (int chain : {14, 3}) {
+    sim.setFaults(SimHost::Service, SimFaults{.redirects = chain});
+    EXPECT_EQ(ownerLookup(), "End of the redirect chain\n") << chain;
+  }
+}
+
+TEST_F(HttpClientTest, ARedirectFromHttpsToPlainHttpIsRefused) {
+  sim.setFaults(SimHost::Service, SimFaults{.redirectToHttp = true});
+  const std::string owner = errorText<service::EHttpProtocolError>([&] { ownerLookup(); });
+  EXPECT_EQ(owner, "Omdirigering fra https til http avvist: HTTP/1.1 302 Found");
+  const std::string registration = errorText<service::EHttpProtocolError>([&] {
+    clients.IdHTTP1.getText(service::setChipsUrl(hosts, "ola", kPassword, "4711", "104", "1"));
+  });
+  EXPECT_EQ(registration, owner);
+  // Neither the owner's reply nor the password travelled in clear text.
+  EXPECT_TRUE(sim.requests(SimHost::Event).empty());
+  // The event host's client follows no redirect at all, so none to http either.
+  service::HttpClient idEvent({"IdEvent", false, true}, trust);
+  EXPECT_EQ(errorText<service::EHttpProtocolError>(
+                [&] { idEvent.getBytes(hosts.service + "/getTagOwner?eventUID=4711&bib=1"); }),
+            "HTTP/1.1 302 Found");
+  EXPECT_TRUE(sim.requests(SimHost::Event).empty());
 }
 
 TEST_F(HttpClientTest, ClientsThatDoNotFollowFailOnARedirect) {
@@ -197,6 +221,124 @@ TEST_F(HttpClientTest, AStalledReplyFailsAfterTheIdleTimeout) {
   EXPECT_EQ(text, "Socket Error: Read timed out: nothing received for 500 ms");
   EXPECT_GE(waited, milliseconds(500));
   EXPECT_LT(waited, seconds(10)) << "the request waited for the stalled reply";
+}
+
+// Each byte restarts the idle bound; only the total bound ends a reply that never finishes.
+TEST_F(HttpClientTest, ATricklingReplyFailsAtTheTotalBoundNotLater) {
+  sim.setFaults(SimHost::Journal, SimFaults{.trickle = milliseconds(100)});
+  const auto start = steady_clock::now();
+  const std::string text = errorText<service::ETimeoutError>([&] {
+    clients.Atiduri.getText(service::journalUrl(hosts, "3500006"),
+                            {milliseconds(1500), service::kSmallReplyLimit});
+  });
+  const auto waited = steady_clock::now() - start;
+  EXPECT_EQ(text, "Tidsavbrudd: svaret fra serveren var ikke ferdig innen 1500 ms.");
+  EXPECT_GE(waited, milliseconds(1400));
+  EXPECT_LT(waited, seconds(8)) << "the reply trickled on past the bound";
+
+  // The bound covers a whole redirect chain, not each hop: here each hop stalls 400 ms.
+  sim.setFaults(SimHost::Service, SimFaults{.redirects = 10, .stall = milliseconds(400)});
+  const auto chainStart = steady_clock::now();
+  EXPECT_EQ(errorText<service::ETimeoutError>([&] {
+              clients.IdHTTP1.getText(service::ownerLookupUrl(hosts, "4711", "4123451"),
+                                      {seconds(2), service::kSmallReplyLimit});
+            }),
+            "Tidsavbrudd: svaret fra serveren var ikke ferdig innen 2 sekunder.");
+  EXPECT_LT(steady_clock::now() - chainStart, seconds(8));
+  EXPECT_LT(sim.requests(SimHost::Service).size(), 8u);
+}
+
+// The whole of the process's resident memory at its peak, in bytes.
+long peakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss * 1024L;
+}
+
+TEST_F(HttpClientTest, AnOversizedReplyIsRefusedEarlyWithoutBeingHeld) {
+  constexpr std::size_t k200MB = 200u * 1000u * 1000u;
+  const long peakBefore = peakResidentBytes();
+  struct Row {
+    const char* name;
+    SimFaults faults;
+    service::RequestBounds bounds;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"owner reply of 200 MB, no length announced", {.bodyBytes = k200MB},
+       service::HttpClient::kDefaultBounds, "Svaret fra serveren er for stort (over 1 MB)."},
+      {"owner reply of 200 MB, length announced", {.bodyBytes = k200MB, .bodyLengthKnown = true},
+       service::HttpClient::kDefaultBounds, "Svaret fra serveren er for stort (over 1 MB)."},
+      {"list of 200 MB", {.bodyBytes = k200MB},
+       {seconds(15), service::kListReplyLimit}, "Svaret fra serveren er for stort (over 32 MB)."},
+      {"one byte past the bound", {.bodyBytes = service::kMiB + 1},
+       service::HttpClient::kDefaultBounds, "Svaret fra serveren er for stort (over 1 MB)."},
+      {"a header line of 1 MB", {.headerLineBytes = 1000000}, service::HttpClient::kDefaultBounds,
+       "Svaret fra serveren har en for lang linje i hodet (over 100 kB)."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sim.setFaults(SimHost::Service, row.faults);
+    const std::size_t sentBefore = sim.generatedBodyBytesSent();
+    EXPECT_EQ(errorText<service::EReplyTooLarge>([&] {
+                clients.IdHTTP1.getBytes(service::ownerLookupUrl(hosts, "4711", "4123451"), row.bounds);
+              }),
+              row.text);
+    // Stopped at the bound, give or take what the sockets held on the way.
+    EXPECT_LT(sim.generatedBodyBytesSent() - sentBefore, row.bounds.maxReplyBytes + 16 * service::kMiB);
+    // The first row is the 200 MB owner reply: nothing near it was ever held (only the lists'
+    // 32 MB bound costs more, and more still under the sanitizers, which keep freed blocks).
+    if (&row == &rows[0]) EXPECT_LT(peakResidentBytes() - peakBefore, 64L * 1024 * 1024);
+  }
+  // Exactly the bound is still an answer.
+  sim.setFaults(SimHost::Service, SimFaults{.bodyBytes = service::kMiB});
+  EXPECT_EQ(clients.IdHTTP1.getBytes(service::ownerLookupUrl(hosts, "4711", "4123451")).size(),
+            service::kMiB);
+  // The client goes on as before.
+  sim.clearFaults();
+  EXPECT_NE(ownerLookup().find("startnummer=\"101\""), std::string::npos);
+}
+
+// A request sent on a kept-alive connection that the server closes unanswered is sent again by
+// libcurl on a new one; a request on a fresh connection is sent exactly once.
+TEST_F(HttpClientTest, ARequestOnAFreshConnectionIsNeverSentTwice) {
+  const std::string url = service::setChipsUrl(hosts, "ola", kPassword, "4711", "104", "4123477");
+  for (const auto connection : {service::HttpClient::Connection::Reuse, service::HttpClient::Connection::Fresh}) {
+    const bool fresh = connection == service::HttpClient::Connection::Fresh;
+    SCOPED_TRACE(fresh ? "fresh" : "reused");
+    clients.IdHTTP1.disconnect();
+    ownerLookup();  // leaves a kept-alive connection
+    sim.clearRequests();
+    sim.setFaults(SimHost::Service, SimFaults{.closeUnanswered = true});
+    errorText<service::ESocketError>([&] { clients.IdHTTP1.getText(url, service::HttpClient::kDefaultBounds, connection); });
+    EXPECT_EQ(sim.requests(SimHost::Service).size(), fresh ? 1u : 2u);
+    sim.clearFaults();
+  }
+}
+
+TEST_F(HttpClientTest, AMetaCookieForAPublicSuffixIsNotStored) {
+  // "*.localhost" names reach loopback inside libcurl; "localhost" is a public suffix by the
+  // list's default rule, as "co.uk" is by an explicit one.
+  const std::string port = hosts.event.substr(hosts.event.rfind(':'));
+  const std::string path = "/FartlekWS/FLService.svc/eventsWithFilter";
+  const std::string station = "http://station.localhost" + port + path;
+  const std::string other = "http://other.localhost" + port + path;
+  sim.setFaults(SimHost::Event, SimFaults{.metaSetCookies = {"wide=1; Domain=localhost; Path=/",
+                                                             "own=2; Domain=station.localhost; Path=/"}});
+  clients.IdEvent.getBytes(station);
+  sim.clearFaults();
+  clients.IdEvent.getBytes(station);
+  EXPECT_EQ(lastRequest(SimHost::Event).cookie("own"), "2");
+  EXPECT_FALSE(lastRequest(SimHost::Event).cookie("wide"));
+  clients.IdEvent.getBytes(other);
+  EXPECT_TRUE(lastRequest(SimHost::Event).cookies.empty());
+
+  // The same cookie as a header is refused by libcurl itself: the two ways agree.
+  sim.setFaults(SimHost::Event, SimFaults{.setCookies = {"wideheader=1; Domain=localhost; Path=/"}});
+  clients.IdEvent.getBytes(station);
+  sim.clearFaults();
+  clients.IdEvent.getBytes(other);
+  EXPECT_TRUE(lastRequest(SimHost::Event).cookies.empty());
 }
 
 TEST_F(HttpClientTest, AConnectionThatIsNeverAcceptedFailsAfterTheConnectTimeout) {

@@ -38,6 +38,12 @@ TEST(NetscapeCookieLine, HonoursTheCookieAttributes) {
        ".example.no\tTRUE\t/\tFALSE\t0\tsid\tabc"},
       {"sid=abc; Domain=other.no", "www.example.no", "/", false, std::nullopt},
       {"sid=abc; Domain=0.0.1", "127.0.0.1", "/", false, std::nullopt},
+      // Public suffixes would hand the cookie to every host under them.
+      {"sid=abc; Domain=co.uk", "www.example.co.uk", "/", false, std::nullopt},
+      {"sid=abc; Domain=.CO.UK", "www.example.co.uk", "/", false, std::nullopt},
+      {"sid=abc; Domain=no", "www.example.no", "/", false, std::nullopt},
+      {"sid=abc; Domain=example.co.uk", "www.example.co.uk", "/", false,
+       ".example.co.uk\tTRUE\t/\tFALSE\t0\tsid\tabc"},
       {"sid=abc; Secure", "h.test", "/", true, "h.test\tFALSE\t/\tTRUE\t0\tsid\tabc"},
       {"sid=abc; Secure", "h.test", "/", false, std::nullopt},
       {"sid=abc; Max-Age=60", "h.test", "/", false, "h.test\tFALSE\t/\tFALSE\t1800000060\tsid\tabc"},

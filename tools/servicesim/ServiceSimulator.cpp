@@ -1,8 +1,12 @@
 // The organiser's three remote hosts, simulated on loopback over cpp-httplib.
 #include "ServiceSimulator.h"
 
+#include <dirent.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <atomic>
@@ -70,6 +74,29 @@ std::string htmlEscape(const std::string& text) {
 
 std::size_t index(SimHost host) { return static_cast<std::size_t>(host); }
 
+int portOf(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+  return -1;
+}
+
+// Ends, without a byte of reply, the server side of the connection from `remotePort` to
+// `localPort`: the socket is found among this process's descriptors by its two ports.
+void closeServerSide(int localPort, int remotePort) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return;
+  while (const dirent* entry = readdir(fds)) {
+    const int fd = std::atoi(entry->d_name);
+    if (fd <= 2 || fd == dirfd(fds)) continue;
+    sockaddr_storage local{}, peer{};
+    socklen_t localLength = sizeof local, peerLength = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0) continue;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;
+    if (portOf(local) == localPort && portOf(peer) == remotePort) shutdown(fd, SHUT_RDWR);
+  }
+  closedir(fds);
+}
+
 }  // namespace
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
@@ -112,6 +139,7 @@ struct ServiceSimulator::Impl {
   SimData data;
   std::array<SimFaults, 3> faults;
   std::vector<RecordedRequest> recorded;
+  std::atomic<std::size_t> generatedSent{0};
 };
 
 ServiceSimulator::Impl::Impl(Options opts)
@@ -128,6 +156,9 @@ ServiceSimulator::Impl::Impl(Options opts)
     caFile = options.caFile;
   }
   certificates.writeCaFile(caFile);
+  // A client that gives up in the middle of a reply (as the station does at a size or time bound)
+  // must not end the process the simulator runs in when the next write meets the closed socket.
+  signal(SIGPIPE, SIG_IGN);
 
   eventServer = std::make_unique<httplib::Server>();
   serviceServer = std::make_unique<httplib::SSLServer>(certificates.serverCertificate(),
@@ -223,7 +254,12 @@ void ServiceSimulator::Impl::handle(SimHost host, const httplib::Request& req, h
       stopSignal.wait_for(lock, fault.stall, [this] { return stopping; });
     }
   }
+  if (fault.closeUnanswered) {
+    closeServerSide(ports[index(host)], req.remote_port);
+    return;
+  }
   for (const std::string& cookie : fault.setCookies) res.set_header("Set-Cookie", cookie);
+  if (fault.headerLineBytes > 0) res.set_header("X-Filler", std::string(fault.headerLineBytes, 'h'));
 
   const std::string base = (host == SimHost::Service ? "https://127.0.0.1:" : "http://127.0.0.1:") +
                            std::to_string(ports[index(host)]);
@@ -236,6 +272,8 @@ void ServiceSimulator::Impl::handle(SimHost host, const httplib::Request& req, h
     } else {
       res.set_content("End of the redirect chain\n", "text/plain; charset=utf-8");
     }
+  } else if (fault.redirectToHttp) {
+    res.set_redirect("http://127.0.0.1:" + std::to_string(ports[index(SimHost::Event)]) + req.target, 302);
   } else if (fault.redirects > 0) {
     res.set_redirect(base + kRedirectPrefix + "1?of=" + std::to_string(fault.redirects), 302);
   } else if (fault.status != 0) {
@@ -252,6 +290,49 @@ void ServiceSimulator::Impl::handle(SimHost host, const httplib::Request& req, h
     }
     page += "</head><body>Cookie page</body></html>\n";
     res.set_content(page, "text/html; charset=utf-8");
+  }
+
+  if (fault.bodyBytes > 0) {
+    // Made while it is sent, 64 KiB at a time; stops when the client goes.
+    const std::size_t total = fault.bodyBytes;
+    auto chunk = std::make_shared<std::string>(std::min<std::size_t>(total, 64 * 1024), 'x');
+    auto provide = [this, total, chunk](std::size_t offset, httplib::DataSink& sink) {
+      const std::size_t n = std::min(chunk->size(), total - offset);
+      if (!sink.write(chunk->data(), n)) return false;
+      generatedSent += n;
+      return true;
+    };
+    res.body.clear();
+    if (fault.bodyLengthKnown) {
+      res.set_content_provider(total, "text/plain",
+                               [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 return provide(offset, sink);
+                               });
+    } else {
+      res.set_chunked_content_provider("text/plain", [provide, total](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= total) {
+          sink.done();
+          return true;
+        }
+        return provide(offset, sink);
+      });
+    }
+  }
+
+  if (fault.trickle.count() > 0) {
+    // The reply as it would be, one byte per interval, with its length announced.
+    auto body = std::make_shared<std::string>(res.body);
+    const std::string contentType = res.get_header_value("Content-Type");
+    const auto interval = fault.trickle;
+    res.body.clear();
+    res.set_content_provider(body->size(), contentType.empty() ? "text/plain" : contentType,
+                             [this, body, interval](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               {
+                                 std::unique_lock lock(mutex);
+                                 if (stopSignal.wait_for(lock, interval, [this] { return stopping; })) return false;
+                               }
+                               return sink.write(body->data() + offset, 1);
+                             });
   }
 
   if (fault.dropAfterHeaders) {
@@ -324,6 +405,8 @@ void ServiceSimulator::setWrapLists(bool wrap) {
   std::lock_guard lock(impl_->mutex);
   impl_->data.setWrapLists(wrap);
 }
+
+std::size_t ServiceSimulator::generatedBodyBytesSent() const { return impl_->generatedSent; }
 
 std::vector<RecordedRequest> ServiceSimulator::requests() const {
   std::lock_guard lock(impl_->mutex);

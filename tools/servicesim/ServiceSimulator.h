@@ -42,6 +42,14 @@ struct SimFaults {
                                              // <meta http-equiv="Set-Cookie"> elements
   std::chrono::milliseconds stall{0};        // wait this long before answering at all
   bool dropAfterHeaders = false;             // send headers and part of the body, then close
+  std::chrono::milliseconds trickle{0};      // send the body one byte at a time, this far apart
+  std::size_t bodyBytes = 0;                 // answer with a body of this many bytes, made while
+                                             // it is sent (so the simulator holds none of it) ...
+  bool bodyLengthKnown = false;              // ... announced in Content-Length, else chunked
+  std::size_t headerLineBytes = 0;           // add one header line of this many bytes
+  bool redirectToHttp = false;               // redirect to the same path on the plain event host
+  bool closeUnanswered = false;              // read and record the request, then close the
+                                             // connection without a byte of reply
 };
 
 class ServiceSimulator {
@@ -74,6 +82,9 @@ public:
   void clearFaults();
   // Event and start lists as a bare list (false) or under "ClientUID" (true).
   void setWrapLists(bool wrap);
+
+  // Bytes of generated bodies (SimFaults::bodyBytes) sent so far, by every host.
+  std::size_t generatedBodyBytesSent() const;
 
   std::vector<RecordedRequest> requests() const;
   std::vector<RecordedRequest> requests(SimHost host) const;
