@@ -1,4 +1,5 @@
 // The check on the real window: every verdict path, the local check, the event gate, timers.
+#include <QElapsedTimer>
 #include <QPushButton>
 
 #include "WindowFixture.h"
@@ -310,8 +311,7 @@ TEST_F(CheckFlow, ASecondCheckDoesNotRestartTheResetButRestartsTheBar) {
   EXPECT_EQ(f().Gauge1->progress(), 10);
 
   // And for real: the reset falls due on the first check's schedule. At least 800 ms of a 2000 ms
-  // period have passed at the second check, so at most about 1300 ms are left (the coarse timer
-  // may move by 5 %); a restarted period would leave 1900 or more. A machine so slow that the
+  // period have passed at the second check, so at most about 1200 ms are left; a restarted period would leave 1900 or more. A machine so slow that the
   // whole period ran out before the second check proves nothing either way.
   constexpr int kPeriod = 2000;
   w->Timer1.setEnabled(false);
@@ -332,6 +332,29 @@ TEST_F(CheckFlow, ASecondCheckDoesNotRestartTheResetButRestartsTheBar) {
   QTRY_COMPARE_WITH_TIMEOUT(f().Edit1->caption(), std::string(), 5000);
   EXPECT_EQ(resets, 1);
   QObject::disconnect(counter);
+}
+
+TEST_F(CheckFlow, TheTimedResetNeverComesEarly) {
+  EXPECT_EQ(w->Timer1.timerType(), Qt::PreciseTimer);
+  EXPECT_EQ(w->Timer2.timerType(), Qt::PreciseTimer);
+  // The reset of a check typed in the field falls due no sooner than its interval after the
+  // check (a coarse timer may fire 5 % early).
+  constexpr int kPeriod = 1000;
+  w->Timer1.setInterval(kPeriod);
+  QElapsedTimer sinceCheck;
+  qint64 resetAt = -1;
+  const auto stamp = QObject::connect(&w->Timer1, &app::StationTimer::tick, w.get(),
+                                      [&] { resetAt = sinceCheck.elapsed(); });
+  f().Edit1->setFocus();
+  QTest::qWait(0);
+  f().Edit1->setCaption("");
+  QTest::keyClicks(f().Edit1, "1234566");
+  sinceCheck.start();
+  QTest::keyClick(f().Edit1, Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(resetAt >= 0, 5000);
+  EXPECT_GE(resetAt, kPeriod);
+  EXPECT_EQ(f().Edit1->caption(), "");
+  QObject::disconnect(stamp);
 }
 
 TEST_F(CheckFlow, EnteringTheRegistrationFieldStopsOnlyTheReset) {
