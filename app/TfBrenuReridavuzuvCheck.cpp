@@ -46,10 +46,14 @@ void TfBrenuReridavuzuv::Button1Click() {
   const std::string chipText = f.Edit1->caption();
   leiebrikke = isShortNumber(chipText);
 
-  // 3. Check digit: reported only in the field; nothing else is shown and no timer starts.
-  if (hasCheckDigitError(chipText)) {
-    f.Edit1->setCaption(chipText + " Sjekksifferfeil");
+  // 3. Check digit: reported only in the field; nothing else is shown and no timer starts. A text
+  // that is no number at all (a marked number checked again, letters) is rejected the same way,
+  // since it would otherwise convert to 0 and pass as a valid chip.
+  if (!isChipNumberText(chipText) || hasCheckDigitError(chipText)) {
+    f.Edit1->setCaption(markCheckDigitError(chipText));
     f.Edit1->setColor(kRed);
+    // The start of the text in view, so that the number stays readable beside the mark.
+    f.Edit1->setCursorPosition(0);
     return;
   }
 

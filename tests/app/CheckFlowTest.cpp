@@ -122,27 +122,59 @@ TEST_F(CheckFlow, OpenButEmptyTableMakesEveryChipUnknown) {
   EXPECT_TRUE(f().pnUgyldig->isVisible());
 }
 
-TEST_F(CheckFlow, CheckDigitErrorMarksOnlyTheFieldThenASecondEnterChecksTheWholeText) {
+TEST_F(CheckFlow, CheckDigitErrorMarksOnlyTheFieldAndASecondEnterKeepsIt) {
   typeAndEnter("1234567");
-  EXPECT_EQ(f().Edit1->caption(), "1234567 Sjekksifferfeil");
-  EXPECT_EQ(f().Edit1->color(), kRed);
-  EXPECT_FALSE(f().pnOk->isVisible());
-  EXPECT_FALSE(f().pnUgyldig->isVisible());
-  EXPECT_FALSE(f().pnEier->isVisible());
-  EXPECT_FALSE(f().bt_brikke_alder_ok->isVisible());
-  EXPECT_FALSE(timersRunning());
+  auto onlyTheFieldIsMarked = [&] {
+    EXPECT_EQ(f().Edit1->caption(), "1234567 Sjekksifferfeil");
+    EXPECT_EQ(f().Edit1->color(), kRed);
+    EXPECT_FALSE(f().pnOk->isVisible());
+    EXPECT_FALSE(f().pnUgyldig->isVisible());
+    EXPECT_FALSE(f().pnEier->isVisible());
+    EXPECT_FALSE(f().bt_brikke_alder_ok->isVisible());
+    EXPECT_FALSE(f().lbLbrikkenerok->isVisible());
+    EXPECT_FALSE(timersRunning());
+  };
+  onlyTheFieldIsMarked();
+  // The number stays in view: the field shows the start of its text, not the mark's end.
+  EXPECT_EQ(f().Edit1->cursorPosition(), 0);
+  EXPECT_LT(f().Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRectF().left(), 10);
+  support::saveScreenshot(w.get(), "check-digit-error-field");
 
-  // Enter again without editing: more than seven characters, so no check-digit test; the text
-  // converts to 0, passes the age test, and the lookup runs with the whole text.
+  // Enter again without editing: the marked text is no chip number, so it is rejected in the
+  // same way (it used to convert to 0 and pass as valid), and the mark is not added twice.
   QTest::keyClick(f().Edit1, Qt::Key_Return);
-  EXPECT_EQ(f().Edit1->caption(), "1234567 Sjekksifferfeil");
-  EXPECT_TRUE(f().bt_brikke_alder_ok->isVisible());
-  EXPECT_EQ(f().lbStartnr->caption(), "Ukjent");
-  EXPECT_TRUE(timersRunning());
-  EXPECT_EQ(f().Edit1->color(), kRed);  // the red stays until the field is entered again
+  onlyTheFieldIsMarked();
 
   w->Edit1Enter();
   EXPECT_NE(f().Edit1->color(), kRed);
+}
+
+TEST_F(CheckFlow, TextsThatAreNoNumberNeverPass) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"abcdefg", "abcdefg Sjekksifferfeil"},  // seven letters used to pass as 0
+      {"abc", "abc Sjekksifferfeil"},          // short, but no rental chip
+      {"-123456", "-123456 Sjekksifferfeil"},
+      {"12 345", "12 345 Sjekksifferfeil"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    typeAndEnter(c.typed);
+    EXPECT_EQ(f().Edit1->caption(), c.shown);
+    EXPECT_EQ(f().Edit1->color(), kRed);
+    EXPECT_FALSE(f().pnOk->isVisible());
+    EXPECT_FALSE(f().pnEier->isVisible());
+    EXPECT_FALSE(timersRunning());
+  }
+  // Blanks around the digits still make a number: checked and looked up as typed.
+  typeAndEnter(" 1234566");
+  EXPECT_EQ(f().Edit1->caption(), " 1234566");
+  EXPECT_TRUE(f().bt_brikke_alder_ok->isVisible());
+  EXPECT_TRUE(f().pnEier->isVisible());
+  EXPECT_TRUE(timersRunning());
 }
 
 TEST_F(CheckFlow, EventGateStopsBeforeTheLookupAndStartsNoTimer) {

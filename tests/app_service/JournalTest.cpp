@@ -158,11 +158,12 @@ TEST_F(Journal, OnlyTheExactMarkerMeansReplaced) {
   EXPECT_EQ(journal.targets().size(), rows.size());
   EXPECT_EQ(journal.targets().back(), std::string(kJournalPath) + "3500014");
 
-  // The number goes into the query as one encoded value: a typed sign is not read as a blank.
+  // The number goes into the query as one encoded value: a sign in the reader's real number is
+  // not read as a blank.
   journal.setReply("", "text/plain");
-  checkWith("+3500014");
+  checkWith("1234566", "+500001");
   EXPECT_TRUE(f().btBrikken_er_for_gammel->isVisible());
-  EXPECT_EQ(journal.targets().back(), std::string(kJournalPath) + "%2B3500014");
+  EXPECT_EQ(journal.targets().back(), std::string(kJournalPath) + "%2B500001");
 }
 
 }  // namespace
