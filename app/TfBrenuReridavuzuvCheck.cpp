@@ -82,8 +82,15 @@ void TfBrenuReridavuzuv::Button1Click() {
       f.pnUgyldig->show();
       if (!f.NLDOnOffEmit->Off()) {
         f.bt_sjekkerbatteribytte->show();
-        // A failed journal request leaves the check here; the error reaches the error box.
-        const bool replaced = batteryReplaced(numberText);
+        // A failed journal request leaves the check here; the error reaches the error box. The
+        // banner goes with it: nothing is being checked any more.
+        bool replaced = false;
+        try {
+          replaced = batteryReplaced(numberText);
+        } catch (...) {
+          f.bt_sjekkerbatteribytte->hide();
+          throw;
+        }
         f.bt_sjekkerbatteribytte->hide();
         if (replaced) {
           f.btBatteri_er_bytett->show();
@@ -160,9 +167,11 @@ void TfBrenuReridavuzuv::sjekklokalt() {
 
 void TfBrenuReridavuzuv::LMDButton2Click() {
   // Always offers the designed number, and stores the value whichever button closed the prompt,
-  // so Cancel restores 4053005.
+  // so Cancel restores 4053005. A mistyped answer keeps the limit as it was: as 0 it would let
+  // every chip above 3000000 pass as young.
   std::string value = kDesignedHighestApproved;
   ui::inputQuery("Vavava", W("Angi høyeste godkjente nr"), value);
+  if (formats::textToInt(value) <= 0) return;
   form_.Edit2->setCaption(value);
 }
 

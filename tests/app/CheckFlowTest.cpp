@@ -301,10 +301,12 @@ TEST_F(CheckFlow, ClosedTableErrorLeavesTheWaitingTextsAndStartsNoTimer) {
 TEST_F(CheckFlow, TimedResetClearsTheDisplayAndTheField) {
   typeAndEnter("1234566");
   ASSERT_TRUE(w->Timer1.enabled());
+  f().bt_sjekkerbatteribytte->show();  // as a failed journal request of a later check leaves it
   emit w->Timer1.tick();
   EXPECT_FALSE(w->Timer1.enabled());
   for (auto* b : {f().bt_brikke_alder_ok, f().btBatteri_er_Ikke_ok, f().bt_batteri_er_ikke_byttet,
-                  f().btBrikken_er_for_gammel, f().btBatteri_er_bytett, f().btBatteri_er_ok}) {
+                  f().btBrikken_er_for_gammel, f().btBatteri_er_bytett, f().btBatteri_er_ok,
+                  f().bt_sjekkerbatteribytte}) {
     EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
   }
   EXPECT_FALSE(f().pnOk->isVisible());

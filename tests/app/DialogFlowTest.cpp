@@ -32,14 +32,25 @@ TEST_F(DialogFlow, HighestApprovedNumberPromptAlwaysOffersTheDesignedNumber) {
   EXPECT_TRUE(second.seen()[0].shows(QStringLiteral("4053005")));
   EXPECT_EQ(f().Edit2->caption(), "4053005");
 
-  // A value that is not a number is stored as typed; the age test then reads it as 0.
+  // An answer that is no positive number keeps the limit as it was, and the age test still
+  // fails an old chip (as 0 the limit would let it pass).
   ModalDriver third;
-  third.then(ModalDriver::all({ModalDriver::setText("Value", "abc"), ModalDriver::pressEnter()}));
+  third.then(ModalDriver::all({ModalDriver::setText("Value", "3500000"), ModalDriver::pressEnter()}));
   QTest::mouseClick(f().LMDButton2, Qt::LeftButton);
-  EXPECT_EQ(f().Edit2->caption(), "abc");
+  ASSERT_EQ(f().Edit2->caption(), "3500000");
+  for (const char* mistyped : {"abc", "", "0", "-4053005", "4053005 "}) {
+    SCOPED_TRACE(mistyped);
+    ModalDriver wrong;
+    wrong.then(ModalDriver::all({ModalDriver::setText("Value", mistyped), ModalDriver::pressEnter()}));
+    QTest::mouseClick(f().LMDButton2, Qt::LeftButton);
+    ASSERT_EQ(wrong.handled(), 1);
+    EXPECT_EQ(f().Edit2->caption(), "3500000");
+  }
   f().cbeventuid->setCaption("Velg arrangement");
-  checkWith("12345", "4053004");
-  EXPECT_TRUE(f().bt_brikke_alder_ok->isVisible());
+  setSwitch(f().NLDOnOffEmit, false);  // no journal here
+  checkWith("12345", "3400000");
+  EXPECT_TRUE(f().btBrikken_er_for_gammel->isVisible());
+  EXPECT_FALSE(f().bt_brikke_alder_ok->isVisible());
 }
 
 TEST_F(DialogFlow, LocalCheckBeforeAnyDownloadEndsInTheErrorBoxAndTheStationGoesOn) {

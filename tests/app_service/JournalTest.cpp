@@ -118,7 +118,8 @@ TEST_F(Journal, FailureEndsTheCheckInTheErrorBoxBeforeTheOwnerLookup) {
   EXPECT_EQ(journalTargets().size(), 1u);
   EXPECT_TRUE(requests(SimHost::Service).empty());
   EXPECT_FALSE(timersRunning());
-  EXPECT_TRUE(f().bt_sjekkerbatteribytte->isVisible());
+  // No stale "Sjekker batteribytte...": the request is over.
+  EXPECT_FALSE(f().bt_sjekkerbatteribytte->isVisible());
   EXPECT_TRUE(f().btBrikken_er_for_gammel->isVisible());
   EXPECT_TRUE(f().pnUgyldig->isVisible());
   EXPECT_FALSE(f().pnEier->isVisible());
