@@ -29,6 +29,22 @@ bool hasCheckDigitError(std::string_view chipText) {
   return !sjekkbrikkenummer(formats::textToInt(chipText));
 }
 
+bool isChipNumberText(std::string_view chipText) {
+  const std::size_t first = chipText.find_first_not_of(' ');
+  if (first == std::string_view::npos) return true;
+  const std::size_t last = chipText.find_last_not_of(' ');
+  for (std::size_t i = first; i <= last; ++i) {
+    if (chipText[i] < '0' || chipText[i] > '9') return false;
+  }
+  return true;
+}
+
+std::string markCheckDigitError(std::string_view chipText) {
+  std::string text(chipText);
+  if (!chipText.ends_with(kCheckDigitMark)) text += kCheckDigitMark;
+  return text;
+}
+
 bool isTooOld(std::int32_t n, std::int32_t limit) {
   return (n < limit && n > 3000000) || (n > 200000 && n < 246000) || (n > 500000 && n < 508000);
 }

@@ -21,6 +21,17 @@ bool isShortNumber(std::string_view chipText);
 // whose value (0 when the text does not convert) fails the check.
 bool hasCheckDigitError(std::string_view chipText);
 
+// True when a chip-number text is a number at all: digits, with blanks around them allowed (the
+// empty text included, a short number by design). Any other text converts to 0, which would pass
+// the age test as a valid chip.
+bool isChipNumberText(std::string_view chipText);
+
+// The mark of a rejected chip number, appended to the field.
+inline constexpr std::string_view kCheckDigitMark = " Sjekksifferfeil";
+
+// The field's text after a rejection: the mark appended, unless the text already ends with it.
+std::string markCheckDigitError(std::string_view chipText);
+
 // The designed highest approved chip number.
 inline constexpr const char* kDesignedHighestApproved = "4053005";
 

@@ -19,6 +19,7 @@ class StationTimer : public QObject {
 
   void setInterval(int ms) { timer_.setInterval(ms); }
   int interval() const { return timer_.interval(); }
+  Qt::TimerType timerType() const { return timer_.timerType(); }
   // Milliseconds left in the running period, -1 when disabled.
   int remainingTime() const { return timer_.remainingTime(); }
   // How many times a fresh period has been started; lets tests see a period was not restarted.

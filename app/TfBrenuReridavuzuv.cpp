@@ -135,6 +135,7 @@ void TfBrenuReridavuzuv::edukjentEnter() {
 
 void TfBrenuReridavuzuv::Timer1Timer() {
   form_.bt_brikke_alder_ok->hide();
+  form_.bt_sjekkerbatteribytte->hide();
   form_.btBatteri_er_Ikke_ok->hide();
   form_.bt_batteri_er_ikke_byttet->hide();
   form_.btBrikken_er_for_gammel->hide();

@@ -46,10 +46,14 @@ void TfBrenuReridavuzuv::Button1Click() {
   const std::string chipText = f.Edit1->caption();
   leiebrikke = isShortNumber(chipText);
 
-  // 3. Check digit: reported only in the field; nothing else is shown and no timer starts.
-  if (hasCheckDigitError(chipText)) {
-    f.Edit1->setCaption(chipText + " Sjekksifferfeil");
+  // 3. Check digit: reported only in the field; nothing else is shown and no timer starts. A text
+  // that is no number at all (a marked number checked again, letters) is rejected the same way,
+  // since it would otherwise convert to 0 and pass as a valid chip.
+  if (!isChipNumberText(chipText) || hasCheckDigitError(chipText)) {
+    f.Edit1->setCaption(markCheckDigitError(chipText));
     f.Edit1->setColor(kRed);
+    // The start of the text in view, so that the number stays readable beside the mark.
+    f.Edit1->setCursorPosition(0);
     return;
   }
 
@@ -78,8 +82,15 @@ void TfBrenuReridavuzuv::Button1Click() {
       f.pnUgyldig->show();
       if (!f.NLDOnOffEmit->Off()) {
         f.bt_sjekkerbatteribytte->show();
-        // A failed journal request leaves the check here; the error reaches the error box.
-        const bool replaced = batteryReplaced(numberText);
+        // A failed journal request leaves the check here; the error reaches the error box. The
+        // banner goes with it: nothing is being checked any more.
+        bool replaced = false;
+        try {
+          replaced = batteryReplaced(numberText);
+        } catch (...) {
+          f.bt_sjekkerbatteribytte->hide();
+          throw;
+        }
         f.bt_sjekkerbatteribytte->hide();
         if (replaced) {
           f.btBatteri_er_bytett->show();
@@ -156,9 +167,11 @@ void TfBrenuReridavuzuv::sjekklokalt() {
 
 void TfBrenuReridavuzuv::LMDButton2Click() {
   // Always offers the designed number, and stores the value whichever button closed the prompt,
-  // so Cancel restores 4053005.
+  // so Cancel restores 4053005. A mistyped answer keeps the limit as it was: as 0 it would let
+  // every chip above 3000000 pass as young.
   std::string value = kDesignedHighestApproved;
   ui::inputQuery("Vavava", W("Angi høyeste godkjente nr"), value);
+  if (formats::textToInt(value) <= 0) return;
   form_.Edit2->setCaption(value);
 }
 

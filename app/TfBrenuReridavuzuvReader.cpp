@@ -98,6 +98,7 @@ void TfBrenuReridavuzuv::createReaderLink() {
     ReaderLink::showNotConnected(*this);
     readerLink_->searchTimer.start(int(readerSearchInterval.count()));
   };
+  link.searchTimer.setTimerType(Qt::PreciseTimer);
   connect(&link.searchTimer, &QTimer::timeout, this, [this] {
     ui::runGuarded([&] { ReaderLink::searchAgain(*this); });
   });

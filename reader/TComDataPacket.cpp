@@ -61,6 +61,8 @@ void TComDataPacket::receive(std::string_view chunk) {
 }
 
 void TComDataPacket::process() {
+  // No match of either delimiter can begin before `scanFrom_` in the current pending text.
+  const std::size_t longest = std::max(start_.size(), stop_.size());
   for (;;) {
     if (!inPacket_) {
       const std::size_t p = pending_.find(start_, scanFrom_);
@@ -73,9 +75,19 @@ void TComDataPacket::process() {
       if (p > 0) pending_.erase(0, p);  // unframed bytes are discarded
       scanFrom_ = start_.size();
     }
-    const std::size_t s = pending_.find(stop_, std::max(scanFrom_, start_.size()));
+    const std::size_t from = std::max(scanFrom_, start_.size());
+    const std::size_t s = pending_.find(stop_, from);
+    // A new start string before the end of the frame means the frame was cut short (line noise,
+    // a reader reset): what came before it can only be a broken packet, and reading it would
+    // take a field from the noise and the rest from the next chip. Begin again at the new start.
+    const std::size_t restart = pending_.find(start_, from);
+    if (restart != std::string::npos && (s == std::string::npos || restart < s)) {
+      pending_.erase(0, restart);  // the broken frame is discarded like unframed bytes
+      scanFrom_ = start_.size();
+      continue;
+    }
     if (s == std::string::npos) {
-      const std::size_t tail = pending_.size() >= stop_.size() ? pending_.size() - stop_.size() + 1 : 0;
+      const std::size_t tail = pending_.size() >= longest ? pending_.size() - longest + 1 : 0;
       scanFrom_ = std::max(tail, start_.size());
       return;
     }

@@ -35,8 +35,9 @@ class TComDataPacket {
   // Called once per complete packet, in arrival order, with the bytes between the delimiters.
   std::function<void(TComDataPacket& sender, std::string_view packet)> OnPacket;
 
-  // Appends a received chunk and hands on every packet completed by it. An error thrown by
-  // OnPacket propagates after the framer's own state is consistent; later packets stay pending.
+  // Appends a received chunk and hands on every packet completed by it. A start string inside a
+  // frame drops the frame so far and starts a new one there. An error thrown by OnPacket
+  // propagates after the framer's own state is consistent; later packets stay pending.
   void receive(std::string_view chunk);
 
   const std::string& pending() const { return pending_; }

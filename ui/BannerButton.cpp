@@ -1,6 +1,7 @@
 // BannerButton: a coloured push button with a glyph left of its caption.
 #include "ui/BannerButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -51,6 +52,15 @@ void BannerButton::setFlat(bool flat) {
 void BannerButton::setPlacedRight(bool right) {
   placedRight_ = right;
   update();
+}
+
+void BannerButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    event->accept();
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 QPixmap BannerButton::glyph() const {

@@ -40,6 +40,8 @@ class BannerButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Enter presses the button while it has the focus, as Space does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QPixmap glyph() const;

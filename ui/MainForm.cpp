@@ -229,6 +229,8 @@ void MainForm::setupUi(QWidget* window) {
   Button1 = named(new QPushButton(QStringLiteral("Manuell sjekk"), panbrikke), "Button1");
   Button1->setGeometry(8, 95, 249, 25);
   Button1->setFont(regular);
+  // Enter presses the button while it has the focus, as Space does.
+  Button1->setAutoDefault(true);
 
   // Hidden value holders and the highest-approved-number button.
   Edit2 = edit(window, "Edit2", QRect(72, 144, 130, 22), "4053005");

@@ -1,4 +1,5 @@
 // The check on the real window: every verdict path, the local check, the event gate, timers.
+#include <QElapsedTimer>
 #include <QPushButton>
 
 #include "WindowFixture.h"
@@ -121,27 +122,59 @@ TEST_F(CheckFlow, OpenButEmptyTableMakesEveryChipUnknown) {
   EXPECT_TRUE(f().pnUgyldig->isVisible());
 }
 
-TEST_F(CheckFlow, CheckDigitErrorMarksOnlyTheFieldThenASecondEnterChecksTheWholeText) {
+TEST_F(CheckFlow, CheckDigitErrorMarksOnlyTheFieldAndASecondEnterKeepsIt) {
   typeAndEnter("1234567");
-  EXPECT_EQ(f().Edit1->caption(), "1234567 Sjekksifferfeil");
-  EXPECT_EQ(f().Edit1->color(), kRed);
-  EXPECT_FALSE(f().pnOk->isVisible());
-  EXPECT_FALSE(f().pnUgyldig->isVisible());
-  EXPECT_FALSE(f().pnEier->isVisible());
-  EXPECT_FALSE(f().bt_brikke_alder_ok->isVisible());
-  EXPECT_FALSE(timersRunning());
+  auto onlyTheFieldIsMarked = [&] {
+    EXPECT_EQ(f().Edit1->caption(), "1234567 Sjekksifferfeil");
+    EXPECT_EQ(f().Edit1->color(), kRed);
+    EXPECT_FALSE(f().pnOk->isVisible());
+    EXPECT_FALSE(f().pnUgyldig->isVisible());
+    EXPECT_FALSE(f().pnEier->isVisible());
+    EXPECT_FALSE(f().bt_brikke_alder_ok->isVisible());
+    EXPECT_FALSE(f().lbLbrikkenerok->isVisible());
+    EXPECT_FALSE(timersRunning());
+  };
+  onlyTheFieldIsMarked();
+  // The number stays in view: the field shows the start of its text, not the mark's end.
+  EXPECT_EQ(f().Edit1->cursorPosition(), 0);
+  EXPECT_LT(f().Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRectF().left(), 10);
+  support::saveScreenshot(w.get(), "check-digit-error-field");
 
-  // Enter again without editing: more than seven characters, so no check-digit test; the text
-  // converts to 0, passes the age test, and the lookup runs with the whole text.
+  // Enter again without editing: the marked text is no chip number, so it is rejected in the
+  // same way (it used to convert to 0 and pass as valid), and the mark is not added twice.
   QTest::keyClick(f().Edit1, Qt::Key_Return);
-  EXPECT_EQ(f().Edit1->caption(), "1234567 Sjekksifferfeil");
-  EXPECT_TRUE(f().bt_brikke_alder_ok->isVisible());
-  EXPECT_EQ(f().lbStartnr->caption(), "Ukjent");
-  EXPECT_TRUE(timersRunning());
-  EXPECT_EQ(f().Edit1->color(), kRed);  // the red stays until the field is entered again
+  onlyTheFieldIsMarked();
 
   w->Edit1Enter();
   EXPECT_NE(f().Edit1->color(), kRed);
+}
+
+TEST_F(CheckFlow, TextsThatAreNoNumberNeverPass) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"abcdefg", "abcdefg Sjekksifferfeil"},  // seven letters used to pass as 0
+      {"abc", "abc Sjekksifferfeil"},          // short, but no rental chip
+      {"-123456", "-123456 Sjekksifferfeil"},
+      {"12 345", "12 345 Sjekksifferfeil"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    typeAndEnter(c.typed);
+    EXPECT_EQ(f().Edit1->caption(), c.shown);
+    EXPECT_EQ(f().Edit1->color(), kRed);
+    EXPECT_FALSE(f().pnOk->isVisible());
+    EXPECT_FALSE(f().pnEier->isVisible());
+    EXPECT_FALSE(timersRunning());
+  }
+  // Blanks around the digits still make a number: checked and looked up as typed.
+  typeAndEnter(" 1234566");
+  EXPECT_EQ(f().Edit1->caption(), " 1234566");
+  EXPECT_TRUE(f().bt_brikke_alder_ok->isVisible());
+  EXPECT_TRUE(f().pnEier->isVisible());
+  EXPECT_TRUE(timersRunning());
 }
 
 TEST_F(CheckFlow, EventGateStopsBeforeTheLookupAndStartsNoTimer) {
@@ -268,10 +301,12 @@ TEST_F(CheckFlow, ClosedTableErrorLeavesTheWaitingTextsAndStartsNoTimer) {
 TEST_F(CheckFlow, TimedResetClearsTheDisplayAndTheField) {
   typeAndEnter("1234566");
   ASSERT_TRUE(w->Timer1.enabled());
+  f().bt_sjekkerbatteribytte->show();  // as a failed journal request of a later check leaves it
   emit w->Timer1.tick();
   EXPECT_FALSE(w->Timer1.enabled());
   for (auto* b : {f().bt_brikke_alder_ok, f().btBatteri_er_Ikke_ok, f().bt_batteri_er_ikke_byttet,
-                  f().btBrikken_er_for_gammel, f().btBatteri_er_bytett, f().btBatteri_er_ok}) {
+                  f().btBrikken_er_for_gammel, f().btBatteri_er_bytett, f().btBatteri_er_ok,
+                  f().bt_sjekkerbatteribytte}) {
     EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
   }
   EXPECT_FALSE(f().pnOk->isVisible());
@@ -310,8 +345,7 @@ TEST_F(CheckFlow, ASecondCheckDoesNotRestartTheResetButRestartsTheBar) {
   EXPECT_EQ(f().Gauge1->progress(), 10);
 
   // And for real: the reset falls due on the first check's schedule. At least 800 ms of a 2000 ms
-  // period have passed at the second check, so at most about 1300 ms are left (the coarse timer
-  // may move by 5 %); a restarted period would leave 1900 or more. A machine so slow that the
+  // period have passed at the second check, so at most about 1200 ms are left; a restarted period would leave 1900 or more. A machine so slow that the
   // whole period ran out before the second check proves nothing either way.
   constexpr int kPeriod = 2000;
   w->Timer1.setEnabled(false);
@@ -332,6 +366,29 @@ TEST_F(CheckFlow, ASecondCheckDoesNotRestartTheResetButRestartsTheBar) {
   QTRY_COMPARE_WITH_TIMEOUT(f().Edit1->caption(), std::string(), 5000);
   EXPECT_EQ(resets, 1);
   QObject::disconnect(counter);
+}
+
+TEST_F(CheckFlow, TheTimedResetNeverComesEarly) {
+  EXPECT_EQ(w->Timer1.timerType(), Qt::PreciseTimer);
+  EXPECT_EQ(w->Timer2.timerType(), Qt::PreciseTimer);
+  // The reset of a check typed in the field falls due no sooner than its interval after the
+  // check (a coarse timer may fire 5 % early).
+  constexpr int kPeriod = 1000;
+  w->Timer1.setInterval(kPeriod);
+  QElapsedTimer sinceCheck;
+  qint64 resetAt = -1;
+  const auto stamp = QObject::connect(&w->Timer1, &app::StationTimer::tick, w.get(),
+                                      [&] { resetAt = sinceCheck.elapsed(); });
+  f().Edit1->setFocus();
+  QTest::qWait(0);
+  f().Edit1->setCaption("");
+  QTest::keyClicks(f().Edit1, "1234566");
+  sinceCheck.start();
+  QTest::keyClick(f().Edit1, Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(resetAt >= 0, 5000);
+  EXPECT_GE(resetAt, kPeriod);
+  EXPECT_EQ(f().Edit1->caption(), "");
+  QObject::disconnect(stamp);
 }
 
 TEST_F(CheckFlow, EnteringTheRegistrationFieldStopsOnlyTheReset) {

@@ -1,4 +1,5 @@
 // Handlers that open dialogs: the highest-approved-number prompt and errors reaching the error box.
+#include <QApplication>
 #include <QPushButton>
 
 #include "WindowFixture.h"
@@ -32,14 +33,53 @@ TEST_F(DialogFlow, HighestApprovedNumberPromptAlwaysOffersTheDesignedNumber) {
   EXPECT_TRUE(second.seen()[0].shows(QStringLiteral("4053005")));
   EXPECT_EQ(f().Edit2->caption(), "4053005");
 
-  // A value that is not a number is stored as typed; the age test then reads it as 0.
+  // An answer that is no positive number keeps the limit as it was, and the age test still
+  // fails an old chip (as 0 the limit would let it pass).
   ModalDriver third;
-  third.then(ModalDriver::all({ModalDriver::setText("Value", "abc"), ModalDriver::pressEnter()}));
+  third.then(ModalDriver::all({ModalDriver::setText("Value", "3500000"), ModalDriver::pressEnter()}));
   QTest::mouseClick(f().LMDButton2, Qt::LeftButton);
-  EXPECT_EQ(f().Edit2->caption(), "abc");
+  ASSERT_EQ(f().Edit2->caption(), "3500000");
+  for (const char* mistyped : {"abc", "", "0", "-4053005", "4053005 "}) {
+    SCOPED_TRACE(mistyped);
+    ModalDriver wrong;
+    wrong.then(ModalDriver::all({ModalDriver::setText("Value", mistyped), ModalDriver::pressEnter()}));
+    QTest::mouseClick(f().LMDButton2, Qt::LeftButton);
+    ASSERT_EQ(wrong.handled(), 1);
+    EXPECT_EQ(f().Edit2->caption(), "3500000");
+  }
   f().cbeventuid->setCaption("Velg arrangement");
-  checkWith("12345", "4053004");
-  EXPECT_TRUE(f().bt_brikke_alder_ok->isVisible());
+  setSwitch(f().NLDOnOffEmit, false);  // no journal here
+  checkWith("12345", "3400000");
+  EXPECT_TRUE(f().btBrikken_er_for_gammel->isVisible());
+  EXPECT_FALSE(f().bt_brikke_alder_ok->isVisible());
+}
+
+TEST_F(DialogFlow, EnterPressesTheFocusedButton) {
+  // "Manuell sjekk" after a click on it: Enter checks again.
+  f().cbeventuid->setCaption("Velg arrangement");
+  f().Edit1->setCaption("1234");
+  QTest::mouseClick(f().Button1, Qt::LeftButton);
+  ASSERT_TRUE(f().Button1->hasFocus());
+  ASSERT_TRUE(f().pnOk->isVisible());
+  f().pnOk->hide();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(f().pnOk->isVisible());
+  f().pnOk->hide();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+  EXPECT_TRUE(f().pnOk->isVisible());
+
+  // A picture button too: the highest-approved-number button, clicked and then pressed with Enter.
+  ModalDriver driver;
+  driver.then(ModalDriver::clickButton("CancelButton")).then(ModalDriver::clickButton("CancelButton"));
+  QTest::mouseClick(f().LMDButton2, Qt::LeftButton);
+  ASSERT_EQ(driver.handled(), 1);
+  // The window is active again once the prompt has gone, as on a desktop.
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  ASSERT_TRUE(f().LMDButton2->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(driver.handled(), 2);
+  EXPECT_EQ(driver.unanswered(), 0);
 }
 
 TEST_F(DialogFlow, LocalCheckBeforeAnyDownloadEndsInTheErrorBoxAndTheStationGoesOn) {

@@ -43,9 +43,11 @@ TEST_F(StartUp, EnterInTheFieldIsSwallowedAndOtherKeysPassUnfiltered) {
   f().Edit1->setCaption("");
   QTest::keyClicks(f().Edit1, "12ab");
   EXPECT_EQ(f().Edit1->caption(), "12ab");
+  QTest::keyClick(f().Edit1, Qt::Key_Backspace);
+  QTest::keyClick(f().Edit1, Qt::Key_Backspace);
   QTest::keyClick(f().Edit1, Qt::Key_Return);
   QTest::keyClick(f().Edit1, Qt::Key_Enter);
-  EXPECT_EQ(f().Edit1->caption(), "12ab");
+  EXPECT_EQ(f().Edit1->caption(), "12");
   EXPECT_TRUE(f().pnOk->isVisible());  // the check ran: a short number
 }
 

@@ -293,3 +293,21 @@ TEST_F(ReaderWindow, ErrorInTheCheckGoesToTheErrorBoxAndReadingGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReaderWindow, LineNoiseBeforeAChipDoesNotSpoilTheChip) {
+  startConnected();
+  f().NLDOnOffEmit->setOff(true);  // no journal service here
+  // A frame cut short by noise, then a whole chip packet. Read as one frame, this showed "4" and
+  // "Ok Leiebrikke" on green.
+  sim.sendRaw("\x02" "N4\tS4\t");
+  sim.sendChip("1234566", "1234566", 300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().pnOk->isVisible() || f().pnUgyldig->isVisible(); }, 2000));
+  EXPECT_EQ(f().Edit1->caption(), "1234566");
+  EXPECT_EQ(w->ektebrikkenr, "1234566");
+  EXPECT_EQ(f().lbLbrikkenerok->caption(), "Ok 1234566");
+  EXPECT_TRUE(f().bt_brikke_alder_ok->isVisible());
+}
+
+}  // namespace

@@ -43,6 +43,26 @@ TEST(CheckDigit, WhichTextsAreTestedAndHowTheyFare) {
   }
 }
 
+TEST(CheckRules, OnlyDigitsWithSurroundingBlanksAreChipNumbers) {
+  struct Case {
+    const char* text;
+    bool number;
+  };
+  const Case cases[] = {
+      {"1234566", true},  {"", true},          {"0", true},        {" 123456", true},
+      {"1234566 ", true}, {"   ", true},       {"12 34", false},   {"abcdefg", false},
+      {"-123456", false}, {"+3500014", false}, {"$1F", false},     {"1234	", false},
+      {"1234567 Sjekksifferfeil", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(app::isChipNumberText(c.text), c.number);
+  }
+  EXPECT_EQ(app::markCheckDigitError("1234567"), "1234567 Sjekksifferfeil");
+  EXPECT_EQ(app::markCheckDigitError("1234567 Sjekksifferfeil"), "1234567 Sjekksifferfeil");
+  EXPECT_EQ(app::markCheckDigitError(""), " Sjekksifferfeil");
+}
+
 TEST(CheckRules, ShortNumbersAreAtMostFourCharacters) {
   EXPECT_TRUE(app::isShortNumber(""));
   EXPECT_TRUE(app::isShortNumber("0"));

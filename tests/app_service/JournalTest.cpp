@@ -118,7 +118,8 @@ TEST_F(Journal, FailureEndsTheCheckInTheErrorBoxBeforeTheOwnerLookup) {
   EXPECT_EQ(journalTargets().size(), 1u);
   EXPECT_TRUE(requests(SimHost::Service).empty());
   EXPECT_FALSE(timersRunning());
-  EXPECT_TRUE(f().bt_sjekkerbatteribytte->isVisible());
+  // No stale "Sjekker batteribytte...": the request is over.
+  EXPECT_FALSE(f().bt_sjekkerbatteribytte->isVisible());
   EXPECT_TRUE(f().btBrikken_er_for_gammel->isVisible());
   EXPECT_TRUE(f().pnUgyldig->isVisible());
   EXPECT_FALSE(f().pnEier->isVisible());
@@ -158,11 +159,12 @@ TEST_F(Journal, OnlyTheExactMarkerMeansReplaced) {
   EXPECT_EQ(journal.targets().size(), rows.size());
   EXPECT_EQ(journal.targets().back(), std::string(kJournalPath) + "3500014");
 
-  // The number goes into the query as one encoded value: a typed sign is not read as a blank.
+  // The number goes into the query as one encoded value: a sign in the reader's real number is
+  // not read as a blank.
   journal.setReply("", "text/plain");
-  checkWith("+3500014");
+  checkWith("1234566", "+500001");
   EXPECT_TRUE(f().btBrikken_er_for_gammel->isVisible());
-  EXPECT_EQ(journal.targets().back(), std::string(kJournalPath) + "%2B3500014");
+  EXPECT_EQ(journal.targets().back(), std::string(kJournalPath) + "%2B500001");
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST_F(OwnerLookup, RequestCarriesTheEventAndTheFieldAsTypedEncodedAsOneValueEac
   const std::vector<Row> rows = {
       {"4123451", "/getTagOwner?eventUID=4711&bib=4123451", "4123451"},
       {"0", "/getTagOwner?eventUID=4711&bib=0", "0"},
-      // What a second Enter after a check-digit error sends.
+      // A field holding more than a number (a lookup after a registration reads it as it stands).
       {"1234567 Sjekksifferfeil", "/getTagOwner?eventUID=4711&bib=1234567%20Sjekksifferfeil",
        "1234567 Sjekksifferfeil"},
       {W("12 3&x=ø#"), "/getTagOwner?eventUID=4711&bib=12%203%26x%3D%C3%B8%23", "12 3&x=ø#"},
@@ -203,7 +203,8 @@ TEST_F(OwnerLookup, RequestCarriesTheEventAndTheFieldAsTypedEncodedAsOneValueEac
   for (const Row& row : rows) {
     SCOPED_TRACE(row.field);
     sim->clearRequests();
-    checkWith(row.field);
+    f().Edit1->setCaption(row.field);
+    w->sjekknavn();
     const auto sent = requests(SimHost::Service);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].requestLine, "GET " + row.target + " HTTP/1.1");

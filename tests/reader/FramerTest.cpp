@@ -33,11 +33,11 @@ const std::string kStream =
     "\x02" "N1234566\tS1234566\tV300\x03\r\n" +      // a chip packet
     "\x02\x03\r\n" +                                 // empty frame
     "junk\x02IECU\tC250\x03\r\n" +                   // junk before STX
-    "\x02" "a\x02" "b\r\nc\x03" "d\x03\r\n" +        // second STX, CR LF and ETX alone inside
+    "\x02" "a\x02" "b\r\nc\x03" "d\x03\r\n" +        // a new STX restarts; CR LF and ETX alone inside
     "\x02" "tail";                                   // incomplete: stays pending
 
 const std::vector<std::string> kExpected = {
-    "N1234566\tS1234566\tV300", "", "IECU\tC250", "a\x02" "b\r\nc\x03" "d"};
+    "N1234566\tS1234566\tV300", "", "IECU\tC250", "b\r\nc\x03" "d"};
 
 TEST(Framer, WholeStreamAtOnceAndByteByByte) {
   Recorder whole;
@@ -77,6 +77,32 @@ TEST(Framer, UnframedBytesWaitForStartAndAreNeverHandedOn) {
   r.framer.receive("P\x03\r\n");
   EXPECT_EQ(r.packets, std::vector<std::string>{"P"});
   EXPECT_EQ(r.framer.pending(), "");
+}
+
+TEST(Framer, ANewStartInsideAFrameDropsTheBrokenFrame) {
+  // Line noise that began a frame, then a whole chip packet: only the chip packet is handed on,
+  // whole, however the bytes are cut.
+  const std::string noise = "\x02" "N4\tS4\t";
+  const std::string chip = "\x02" "N1234566\tS1234566\tV300\x03\r\n";
+  for (std::size_t cut = 0; cut <= noise.size() + chip.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Recorder r;
+    const std::string stream = noise + chip;
+    r.framer.receive(std::string_view(stream).substr(0, cut));
+    r.framer.receive(std::string_view(stream).substr(cut));
+    EXPECT_EQ(r.packets, std::vector<std::string>{"N1234566\tS1234566\tV300"});
+    EXPECT_EQ(r.framer.pending(), "");
+    EXPECT_FALSE(r.framer.inPacket());
+  }
+  // Several restarts in a row, and an STX straight after the start: the last start counts.
+  Recorder r;
+  r.framer.receive("\x02\x02x\x02\x02y\x03\r\n");
+  EXPECT_EQ(r.packets, std::vector<std::string>{"y"});
+  // A broken frame waiting for more bytes is dropped as soon as the next STX arrives.
+  r.framer.receive("\x02" "abc");
+  r.framer.receive("\x02");
+  EXPECT_EQ(r.framer.pending(), "\x02");
+  EXPECT_TRUE(r.framer.inPacket());
 }
 
 TEST(Framer, CrLfWithoutEtxAndEtxAloneDoNotEndAFrame) {
