@@ -243,7 +243,12 @@ HttpClient::Reply HttpClient::perform(const std::string& url) {
   errorBuffer_[0] = '\0';
   idleExpired_ = false;
   lastActivity_ = std::chrono::steady_clock::now();
-  const CURLcode rc = curl_easy_perform(h);
+  CURLcode rc = CURLE_OK;
+  if (waiter_) {
+    waiter_([&] { rc = curl_easy_perform(h); });
+  } else {
+    rc = curl_easy_perform(h);
+  }
   setopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
   if (rc != CURLE_OK) raiseTransferError(rc);
 
