@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <exception>
 #include <string>
-#include <thread>
 
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
@@ -22,6 +21,7 @@
 #include "ui/OnOffSwitch.h"
 #include "ui/Panel.h"
 #include "ui/StationApplication.h"
+#include "ui/StationWait.h"
 
 namespace app {
 
@@ -40,7 +40,13 @@ struct TfBrenuReridavuzuv::ReaderLink {
   QRect searchButtonGeometry;
   std::string searchButtonCaption;
 
-  ~ReaderLink() { ComDataPacket1.setComPort(nullptr); }
+  // Registered with the station's wait, which holds the port's bytes while it runs.
+  int heldSourceId = 0;
+
+  ~ReaderLink() {
+    ui::StationWait::removeHeldSource(heldSourceId);
+    ComDataPacket1.setComPort(nullptr);
+  }
 
   // Not connected again: the status strip as at start-up and the search button back.
   static void showNotConnected(TfBrenuReridavuzuv& w) {
@@ -83,6 +89,10 @@ void TfBrenuReridavuzuv::createReaderLink() {
   link.searchButtonCaption = form_.LMDButton1->caption();
 
   link.ComDataPacket1.setComPort(&link.ComPort1);
+  // Reader bytes that come during a request or a command pause are handled after it.
+  reader::TComPort* port = &link.ComPort1;
+  link.heldSourceId = ui::StationWait::addHeldSource({[port] { port->hold(); }, [port] { port->release(); },
+                                                      [port] { return port->holdingData(); }});
   // An error from the packet handler or the check it starts goes to the error box; the port
   // goes on receiving.
   link.ComDataPacket1.OnPacket = [this](reader::TComDataPacket&, std::string_view packet) {
@@ -133,11 +143,11 @@ void TfBrenuReridavuzuv::ComPort1BeforeOpen() {
 }
 
 namespace {
-// The station's commands go out one byte per write.
+// The station's commands go out one byte per write. A pause blocks the handlers, not the window.
 void writeBytes(reader::TComPort& port, const std::string& command, std::chrono::milliseconds pause) {
   for (char c : command) {
     port.WriteStr(std::string_view(&c, 1));
-    if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    ui::StationWait::pause(pause);
   }
 }
 }  // namespace
@@ -146,7 +156,7 @@ void TfBrenuReridavuzuv::ComPort1AfterOpen() {
   const std::string code = reader::afterOpenCode(!form_.NLDOnOffSwitch1->Off());
   form_.btkanal->setCaption(code);
   writeBytes(readerLink_->ComPort1, reader::codeCommand(code), readerCommandPause);
-  std::this_thread::sleep_for(readerCommandPause);
+  ui::StationWait::pause(readerCommandPause);
 }
 
 void TfBrenuReridavuzuv::NLDOnOffSwitch1Click() { ComPort1AfterOpen(); }

@@ -21,6 +21,7 @@
 #include "ui/Label.h"
 #include "ui/Panel.h"
 #include "ui/StationApplication.h"
+#include "ui/StationWait.h"
 #include "ui/Text.h"
 
 namespace app {
@@ -118,6 +119,9 @@ void TfBrenuReridavuzuv::ServiceLinkDeleter::operator()(ServiceLink* link) const
 void TfBrenuReridavuzuv::createServiceLink() {
   serviceLink_.reset(new ServiceLink);
   serviceLink_->login.setObjectName(QStringLiteral("JvLoginDialog1"));
+  // A request blocks the handlers but keeps the window answering.
+  serviceLink_->clients.setWaiter(
+      [](const std::function<void()>& transfer) { ui::StationWait::run(transfer); });
 
   formats::TXmlScanner& scanner = serviceLink_->scanner;
   scanner.OnStartTag = [this](formats::TXmlScanner&, std::string_view tagName,

@@ -83,6 +83,7 @@ void TComPort::close() {
   device_->close();
   open_ = false;
   deferred_ = false;
+  lostCode_.reset();
 }
 
 void TComPort::setPort(std::string_view name) {
@@ -111,9 +112,28 @@ void TComPort::unlink(TComDataPacket* framer) {
   framers_.erase(std::remove(framers_.begin(), framers_.end(), framer), framers_.end());
 }
 
+void TComPort::release() {
+  if (held_ == 0 || --held_ > 0) return;
+  if (lostCode_) {
+    const int code = *lostCode_;
+    lostCode_.reset();
+    // Bytes read before the loss still go to the framers first.
+    if (deferred_ && busy_ == 0) {
+      deferred_ = false;
+      dispatchReceived();
+    }
+    deviceLost(code);
+    return;
+  }
+  if (deferred_ && busy_ == 0) {
+    deferred_ = false;
+    dispatchReceived();
+  }
+}
+
 void TComPort::dispatchReceived() {
   if (!open_) return;
-  if (busy_ > 0) {
+  if (busy_ > 0 || held_ > 0) {
     deferred_ = true;
     return;
   }
@@ -152,6 +172,10 @@ void TComPort::dispatchReceived() {
 
 void TComPort::deviceLost(int platformCode) {
   if (!open_) return;
+  if (held_ > 0) {
+    if (!lostCode_) lostCode_ = platformCode;
+    return;
+  }
   close();
   if (OnDeviceLost) OnDeviceLost(*this, EComPortExt(ComPortFailure::Read, portName_, platformCode));
 }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,14 @@ class TComPort final : public PacketSource {
   // written to the debug output. Reception goes on either way.
   std::function<void(TComPort&, std::exception_ptr)> OnDispatchError;
 
+  // While held (counted), received bytes and the loss of the device wait, as during a handler;
+  // the last release() hands them on at once, in the order they came. The station holds the port
+  // while it waits for a request or a command pause.
+  void hold() { ++held_; }
+  void release();
+  // Something arrived while held and waits for release().
+  bool holdingData() const { return held_ > 0 && (deferred_ || lostCode_.has_value()); }
+
   // Framers still linked when the port goes are unlinked, so that none keeps a dangling port.
   void link(TComDataPacket* framer) override;
   void unlink(TComDataPacket* framer) override;
@@ -70,7 +79,9 @@ class TComPort final : public PacketSource {
   std::string portName_ = "COM1";
   bool open_ = false;
   int busy_ = 0;          // > 0 while a hand-over or a write runs
-  bool deferred_ = false;  // bytes arrived while busy
+  bool deferred_ = false;  // bytes arrived while busy or held
+  int held_ = 0;           // > 0 while the station holds the port
+  std::optional<int> lostCode_;  // the device vanished while held
 };
 
 }  // namespace reader

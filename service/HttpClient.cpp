@@ -316,7 +316,12 @@ HttpClient::Reply HttpClient::perform(const std::string& url,
   bodyTooLarge_ = false;
   headerTooLarge_ = false;
   lastActivity_ = steady_clock::now();
-  const CURLcode rc = curl_easy_perform(h);
+  CURLcode rc = CURLE_OK;
+  if (waiter_) {
+    waiter_([&] { rc = curl_easy_perform(h); });
+  } else {
+    rc = curl_easy_perform(h);
+  }
   setopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
   if (rc != CURLE_OK) {
     current_ = Reply{};  // a refused reply's part is not kept until the next request

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,13 @@ public:
 
   const std::string& name() const { return options_.name; }
 
+  // How the calling thread spends a transfer: given the transfer, runs it to its end and returns,
+  // or raises what it raised. Without a waiter the transfer runs on the calling thread. The
+  // station installs one that keeps its window answering meanwhile; the transfer may then run
+  // on another thread, while the caller touches this client no more until the waiter returns.
+  using Waiter = std::function<void(const std::function<void()>& transfer)>;
+  void setWaiter(Waiter waiter) { waiter_ = std::move(waiter); }
+
 private:
   struct Reply {
     long status = 0;
@@ -113,6 +121,7 @@ private:
   std::string contentType_;
   std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
   std::chrono::milliseconds idleTimeout_ = kDefaultIdleTimeout;
+  Waiter waiter_;
 
   CurlEasy handle_;
   char errorBuffer_[CURL_ERROR_SIZE] = {};

@@ -20,6 +20,13 @@ struct ServiceClients {
         IdHTTP1({"IdHTTP1", true, true}, trust),
         Atiduri({"Atiduri", false, false}, trust) {}
 
+  // One waiter for every request of the three.
+  void setWaiter(const HttpClient::Waiter& waiter) {
+    IdEvent.setWaiter(waiter);
+    IdHTTP1.setWaiter(waiter);
+    Atiduri.setWaiter(waiter);
+  }
+
   HttpClient IdEvent;
   HttpClient IdHTTP1;
   HttpClient Atiduri;

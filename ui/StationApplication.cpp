@@ -3,6 +3,7 @@
 
 #include "formats/Cp1252.h"
 #include "ui/ErrorBox.h"
+#include "ui/StationWait.h"
 
 namespace ui {
 
@@ -19,8 +20,16 @@ bool StationApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-void StationApplication::reportError(const std::exception& error) { showError(error.what()); }
+namespace {
+// The error box runs a loop of its own, which must not start inside a wait; there the message
+// waits and is shown after it.
+void showOrDefer(const std::string& message) {
+  if (!StationWait::deferError(message)) showError(message);
+}
+}  // namespace
 
-void StationApplication::reportUnknownError() { showError(formats::W("Ukjent feil")); }
+void StationApplication::reportError(const std::exception& error) { showOrDefer(error.what()); }
+
+void StationApplication::reportUnknownError() { showOrDefer(formats::W("Ukjent feil")); }
 
 }  // namespace ui

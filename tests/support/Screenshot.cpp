@@ -8,11 +8,16 @@
 namespace support {
 
 QString saveScreenshot(QWidget* widget, const QString& name) {
+  if (widget == nullptr) return {};
+  return saveScreenshot(widget->grab(), name);
+}
+
+QString saveScreenshot(const QPixmap& image, const QString& name) {
   const QString folder = qEnvironmentVariable("BRIKKESJEKK_SCREENSHOTS");
-  if (folder.isEmpty() || widget == nullptr) return {};
+  if (folder.isEmpty() || image.isNull()) return {};
   if (!QDir().mkpath(folder)) return {};
   const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-  return widget->grab().save(path, "PNG") ? path : QString();
+  return image.save(path, "PNG") ? path : QString();
 }
 
 }  // namespace support

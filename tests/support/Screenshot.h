@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QPixmap;
 class QWidget;
 
 namespace support {
@@ -12,5 +13,8 @@ namespace support {
 // "<name>.png". Returns the file's path, or an empty string when the variable is unset or the
 // file cannot be written. The folder is created when missing.
 QString saveScreenshot(QWidget* widget, const QString& name);
+
+// Saves an image taken otherwise (e.g. from the screen) the same way.
+QString saveScreenshot(const QPixmap& image, const QString& name);
 
 }  // namespace support

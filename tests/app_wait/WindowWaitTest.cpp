@@ -1,0 +1,358 @@
+// The window while the station waits: a stalled request or long reader command pauses. The window
+// answers and repaints throughout; keys, reader bytes and timer ticks wait and come afterwards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputDevice>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <qpa/qwindowsysteminterface.h>
+
+#include "ServiceSimulator.h"
+#include "app/TfBrenuReridavuzuv.h"
+#include "formats/Cp1252.h"
+#include "reader/TComDataPacket.h"
+#include "reader/TComPort.h"
+#include "support/ModalDriver.h"
+#include "support/Screenshot.h"
+#include "tools/readersim/ReaderSimulator.h"
+#include "ui/ComboBox.h"
+#include "ui/Edit.h"
+#include "ui/Gauge.h"
+#include "ui/GroupBox.h"
+#include "ui/Label.h"
+#include "ui/OnOffSwitch.h"
+#include "ui/Panel.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using servicesim::SimHost;
+
+constexpr const char* kFixture = R"({
+  "users": [{"username": "ola", "password": "hemmelig"}],
+  "events": [
+    {"UID": 4711, "Name": "Testløp", "ArrangorName": "Ørsta IL", "participants": [
+      {"startnummer": 101, "fornavn": "Åse", "etternavn": "Bjørnstad", "klubbnavn": "Ørsta IL",
+       "chipid": "4123451", "erstafettdeltaker": "0"},
+      {"startnummer": 102, "fornavn": "Kari", "etternavn": "Nordmann", "klubbnavn": "Sørøya IL",
+       "chipid": "4123469", "erstafettdeltaker": "0"}
+    ]}
+  ],
+  "knownChips": [],
+  "replacedChips": []
+})";
+
+// A window-manager ping as the offscreen platform can model it: an event sent to the window from
+// outside the user-interface thread, answered when the window's event loop takes it.
+const QEvent::Type kPing = QEvent::Type(QEvent::User + 1);
+const QEvent::Type kLook = QEvent::Type(QEvent::User + 2);
+
+struct StampedEvent : QEvent {
+  StampedEvent(QEvent::Type type) : QEvent(type), sent(Clock::now()) {}
+  Clock::time_point sent;
+};
+
+// Watches everything the application delivers: answered pings, paints, the pointer meanwhile,
+// and takes a look at the screen when asked to.
+class Watcher : public QObject {
+ public:
+  explicit Watcher(std::function<void()> look) : look_(std::move(look)) { qApp->installEventFilter(this); }
+  ~Watcher() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == kPing) {
+      std::lock_guard lock(mutex);
+      pingLatencies.push_back(Clock::now() - static_cast<StampedEvent*>(event)->sent);
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      busyPointer = busyPointer && cursor && cursor->shape() == Qt::WaitCursor;
+      return true;
+    }
+    if (event->type() == kLook) {
+      look_();
+      return true;
+    }
+    if (event->type() == QEvent::Paint) {
+      std::lock_guard lock(mutex);
+      paints.push_back(Clock::now());
+    }
+    return QObject::eventFilter(target, event);
+  }
+
+  std::mutex mutex;
+  std::vector<Clock::duration> pingLatencies;
+  std::vector<Clock::time_point> paints;
+  bool busyPointer = true;
+
+ private:
+  std::function<void()> look_;
+};
+
+// The window with the reader simulator plugged in and the service simulator, event 4711 chosen.
+class WindowWait : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(roots_.isValid());
+    const std::string sysfs = (roots_.path() + "/sys").toStdString();
+    const std::string dev = (roots_.path() + "/dev").toStdString();
+    qputenv("BRIKKESJEKK_SYSFS_ROOT", QByteArray::fromStdString(sysfs));
+    qputenv("BRIKKESJEKK_DEV_ROOT", QByteArray::fromStdString(dev));
+    servicesim::ServiceSimulator::Options options;
+    options.fixtureText = kFixture;
+    sim = std::make_unique<servicesim::ServiceSimulator>(options);
+    qputenv("BRIKKESJEKK_EVENT_URL", QByteArray::fromStdString(sim->eventUrl()));
+    qputenv("BRIKKESJEKK_SERVICE_URL", QByteArray::fromStdString(sim->serviceUrl()));
+    qputenv("BRIKKESJEKK_JOURNAL_URL", QByteArray::fromStdString(sim->journalUrl()));
+    qputenv("BRIKKESJEKK_CA_FILE", QByteArray::fromStdString(sim->caFile().string()));
+    app::TfBrenuReridavuzuv::readerCommandPause = 2ms;
+    // Made here, on the user-interface thread, before keys come from the operator's thread.
+    QInputDevice::primaryKeyboard();
+    reader.presentAsUsb(sysfs, dev, "ttyUSBwait" + std::to_string(::getpid()));
+
+    w = std::make_unique<app::TfBrenuReridavuzuv>();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(w->ComPort1().connected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f().lbusb2->caption() == "ECU"; }, 3000));
+    f().cbeventuid->setCaption(formats::W("4711-Testløp Ørsta IL"));
+    f().edArruid->setCaption("4711");
+
+    // Every packet the window handles, with the time it was handled.
+    auto handler = w->ComDataPacket1().OnPacket;
+    w->ComDataPacket1().OnPacket = [this, handler](reader::TComDataPacket& framer, std::string_view packet) {
+      packets.push_back({std::string(packet), Clock::now()});
+      handler(framer, packet);
+    };
+    QObject::connect(f().Edit1, &ui::Edit::keyPressed, w.get(), [this](char& key) {
+      if (key == '5') keyHandled.push_back(Clock::now());
+    });
+    QObject::connect(&w->Timer2, &app::StationTimer::tick, w.get(), [this] { ticks.push_back(Clock::now()); });
+  }
+
+  void TearDown() override {
+    w.reset();
+    sim.reset();
+    app::TfBrenuReridavuzuv::readerCommandPause = 50ms;
+  }
+
+  const ui::MainForm& f() const { return w->controls(); }
+
+  // What the window's own pixels on the screen are now, and what the window would paint now.
+  // Equal when nothing stale is shown.
+  QImage screen() const { return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32); }
+  QImage rendered() const { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+  // Runs `blocking` (a handler that waits about three seconds) while another thread, once
+  // `started` holds, pings the window and asks it to paint every 50 ms, types "5" after 0.5 s,
+  // sends a chip from the reader after 1 s (then runs `afterChip`) and takes a look at the
+  // screen after 1.5 s. Returns when `blocking` has returned.
+  void runWhileOperatorActs(const std::function<void()>& blocking, const std::function<bool()>& started,
+                            const std::function<void()>& afterChip = {}) {
+    QWindow* window = w->windowHandle();
+    const QRect area(QPoint(0, 0), w->size());
+    std::atomic<bool> stop{false};
+    std::thread operatorThread([&] {
+      const auto deadline = Clock::now() + 10s;
+      while (!started() && Clock::now() < deadline) std::this_thread::sleep_for(2ms);
+      const auto t0 = Clock::now();
+      bool typed = false, sent = false, looked = false;
+      while (!stop && Clock::now() - t0 < 2600ms) {
+        QCoreApplication::postEvent(window, new StampedEvent(kPing));
+        {
+          std::lock_guard lock(watcher->mutex);
+          exposesSent.push_back(Clock::now());
+        }
+        QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::AsynchronousDelivery>(window, QRegion(area));
+        const auto since = Clock::now() - t0;
+        if (!typed && since >= 500ms) {
+          typed = true;
+          QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+              window, QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+          QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+              window, QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        }
+        if (!sent && since >= 1000ms) {
+          sent = true;
+          reader.sendChip("4123469", "4123469", 300);
+          if (afterChip) afterChip();
+        }
+        if (!looked && since >= 1500ms) {
+          looked = true;
+          QCoreApplication::postEvent(window, new QEvent(kLook));
+        }
+        std::this_thread::sleep_for(50ms);
+      }
+    });
+    const auto before = Clock::now();
+    blocking();
+    returned = Clock::now();
+    waited = returned - before;
+    stop = true;
+    operatorThread.join();
+  }
+
+  // The checks shared by every kind of wait, once what waited has been handled.
+  void expectWindowAnsweredAndInputWaited(int periodsBefore) {
+    EXPECT_GE(waited, 2900ms);
+    std::lock_guard lock(watcher->mutex);
+    // Throughout the wait the loop answered within 100 ms, under a busy pointer.
+    ASSERT_GE(watcher->pingLatencies.size(), 30u);
+    Clock::duration longest{};
+    for (auto latency : watcher->pingLatencies) longest = std::max(longest, latency);
+    EXPECT_LT(longest, 100ms) << "longest ping answer " << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    EXPECT_TRUE(watcher->busyPointer);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // Every paint request was followed by a paint within 100 ms.
+    ASSERT_GE(exposesSent.size(), 30u);
+    Clock::duration slowestPaint{};
+    for (auto sent : exposesSent) {
+      const auto paint = std::lower_bound(watcher->paints.begin(), watcher->paints.end(), sent);
+      ASSERT_NE(paint, watcher->paints.end());
+      slowestPaint = std::max(slowestPaint, *paint - sent);
+    }
+    EXPECT_LT(slowestPaint, 100ms);
+
+    // The key and the chip came during the wait and were handled after it, in that order.
+    ASSERT_EQ(keyHandled.size(), 1u);
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets.front().text.find("N4123469"), 0u) << packets.front().text;
+    EXPECT_GT(keyHandled.front(), returned);
+    EXPECT_GT(packets.front().at, keyHandled.front());
+
+    // The countdown tick that fell due came after the wait, and the next one a period later:
+    // the running period was neither restarted nor lost.
+    ASSERT_GE(ticks.size(), 2u);
+    EXPECT_GT(ticks[0], returned);
+    EXPECT_LT(ticks[0] - returned, 1000ms);
+    EXPECT_GT(ticks[1] - ticks[0], 350ms);
+    EXPECT_EQ(w->Timer2.periodsStarted(), periodsBefore);
+  }
+
+  // The countdown running with a half-second period, so that ticks fall due during a wait.
+  int startCountdown() {
+    w->Timer2.setInterval(500);
+    f().Gauge1->setProgress(10);
+    w->Timer2.setEnabled(true);
+    return w->Timer2.periodsStarted();
+  }
+
+  bool allHandled() const { return keyHandled.size() == 1 && !packets.empty() && ticks.size() >= 2; }
+
+  struct Packet {
+    std::string text;
+    Clock::time_point at;
+  };
+
+  QTemporaryDir roots_;
+  std::unique_ptr<servicesim::ServiceSimulator> sim;
+  readersim::ReaderSimulator reader;
+  std::unique_ptr<app::TfBrenuReridavuzuv> w;
+  std::unique_ptr<Watcher> watcher;
+  std::vector<Clock::time_point> exposesSent;
+  std::vector<Packet> packets;
+  std::vector<Clock::time_point> keyHandled;
+  std::vector<Clock::time_point> ticks;
+  Clock::time_point returned;
+  Clock::duration waited{};
+};
+
+TEST_F(WindowWait, StalledOwnerLookupKeepsTheWindowAnsweringAndShowsTheVerdictStrip) {
+  QImage onScreen, fresh;
+  watcher = std::make_unique<Watcher>([&] {
+    onScreen = screen();
+    fresh = rendered();
+    support::saveScreenshot(QPixmap::fromImage(onScreen), "wait-owner-lookup-stalled");
+  });
+  f().Edit1->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Edit1->hasFocus(); }, 2000));
+  const int periods = startCountdown();
+  f().Edit1->setCaption("4123451");
+  const std::size_t before = sim->requests(SimHost::Service).size();
+  sim->setFaults(SimHost::Service, {.stall = 3000ms});
+
+  runWhileOperatorActs([&] { w->Button1Click(); },
+                       [&] { return sim->requests(SimHost::Service).size() > before; },
+                       [&] { sim->clearFaults(); });
+
+  // The lookup itself ended normally, with the owner.
+  EXPECT_EQ(f().lbfornavn->caption(), formats::W("Åse"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return allHandled(); }, 5000));
+  expectWindowAnsweredAndInputWaited(periods);
+  // The chip's own check ran after the wait, with its own lookup.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().lbfornavn->caption() == "Kari"; }, 5000));
+
+  // Mid-wait the screen showed the check as it stood: the verdict strip and the waiting owner
+  // panel, exactly as the window paints them.
+  ASSERT_FALSE(onScreen.isNull());
+  EXPECT_EQ(onScreen, fresh);
+  const auto pixelOf = [&](QWidget* widget) {
+    return QColor(onScreen.pixel(widget->mapTo(w.get(), widget->rect().center() + QPoint(0, 20))));
+  };
+  EXPECT_EQ(pixelOf(f().pnOk), QColor(0x00, 0x80, 0x00));
+  EXPECT_EQ(QColor(onScreen.pixel(f().pnEier->mapTo(w.get(), QPoint(4, 4)))), QColor(0xFF, 0xFF, 0x00));
+}
+
+TEST_F(WindowWait, ReaderCommandPausesKeepTheWindowAnswering) {
+  watcher = std::make_unique<Watcher>([] {});
+  f().Edit1->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Edit1->hasFocus(); }, 2000));
+  const int periods = startCountdown();
+  // The seven bytes of /CD250 and CR, each followed by a pause, and one pause more.
+  app::TfBrenuReridavuzuv::readerCommandPause = 400ms;
+  reader.clearReceived();
+  f().NLDOnOffSwitch1->setOff(false);
+
+  runWhileOperatorActs([&] { w->NLDOnOffSwitch1Click(); }, [&] { return !reader.received().empty(); });
+
+  EXPECT_EQ(reader.receivedText(), "/CD250\r");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return allHandled(); }, 5000));
+  expectWindowAnsweredAndInputWaited(periods);
+}
+
+TEST_F(WindowWait, StalledStartListDownloadShowsNoTraceOfTheLoginForm) {
+  QImage onScreen, fresh;
+  watcher = std::make_unique<Watcher>([&] {
+    onScreen = screen();
+    fresh = rendered();
+    support::saveScreenshot(QPixmap::fromImage(onScreen), "wait-start-list-stalled");
+  });
+  support::ModalDriver driver;
+  driver.then(support::ModalDriver::all({support::ModalDriver::setText("LabeledEdit1", "ola"),
+                                         support::ModalDriver::setText("LabeledEdit2", "hemmelig"),
+                                         support::ModalDriver::clickButton("LMDButton1")}));
+  const std::size_t before = sim->requests(SimHost::Event).size();
+  sim->setFaults(SimHost::Event, {.stall = 3000ms});
+  f().onofflokal->setOff(false);
+
+  runWhileOperatorActs([&] { w->onofflokalClick(); },
+                       [&] { return sim->requests(SimHost::Event).size() > before; },
+                       [&] { sim->clearFaults(); });
+
+  EXPECT_EQ(driver.handled(), 1);
+  EXPECT_EQ(w->mem.recordCount(), 2u);
+  // Mid-download the window showed its waiting text and nothing else: what it showed is what it
+  // paints, with the settings group where the login form stood.
+  ASSERT_FALSE(onScreen.isNull());
+  EXPECT_EQ(onScreen, fresh);
+  EXPECT_EQ(f().blantall->caption(), formats::W("Antall deltakere:2"));
+}
+
+}  // namespace
