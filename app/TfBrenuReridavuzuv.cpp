@@ -4,6 +4,8 @@
 
 #include <QPushButton>
 
+#include "app/CheckLog.h"
+#include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
 #include "ui/BannerButton.h"
 #include "ui/Colours.h"
@@ -27,6 +29,7 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
   Timer2.setParent(this);
   createReaderLink();
   createServiceLink();
+  createRecordLink();
   connectHandlers();
   connectStartListHandlers();
   FormCreate();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/CheckRecord.h"
 #include "app/ParticipantTable.h"
 #include "app/StationTimer.h"
 #include "ui/MainForm.h"
@@ -31,6 +32,9 @@ class TComDataPacket;
 }  // namespace reader
 
 namespace app {
+
+class CheckLog;
+class VerdictPlayer;
 
 class TfBrenuReridavuzuv : public QWidget {
   Q_OBJECT
@@ -88,6 +92,16 @@ class TfBrenuReridavuzuv : public QWidget {
   static std::chrono::milliseconds readerCommandPause;
   static std::chrono::milliseconds readerSearchInterval;
 
+  // --- The check log and the verdict sound (TfBrenuReridavuzuvRecord.cpp) -----------------------
+  // Called where a check's display becomes final: writes the check's line to the log and plays
+  // its sound, from what the window shows. Never waits for the disk or the sound device.
+  void sjekkferdig(CheckStage stage, const std::string& registeredStartnr = {});
+  // What the window shows of the check that just ended.
+  CheckSnapshot shownCheck(CheckStage stage) const;
+  CheckLog& checkLog() { return *checkLog_; }
+  // Replaces the sound player; null makes the station silent.
+  void setVerdictPlayer(std::unique_ptr<VerdictPlayer> player);
+
   // Check state.
   std::string ektebrikkenr;
   bool leiebrikke = false;
@@ -144,6 +158,11 @@ class TfBrenuReridavuzuv : public QWidget {
   };
   std::unique_ptr<ServiceLink, ServiceLinkDeleter> serviceLink_;
   void createServiceLink();
+
+  // Created with the window from the environment; neither touches disk or device until used.
+  std::unique_ptr<CheckLog> checkLog_;
+  std::unique_ptr<VerdictPlayer> verdictPlayer_;
+  void createRecordLink();
 
   ui::MainForm form_;
 };

@@ -50,6 +50,7 @@ void TfBrenuReridavuzuv::Button1Click() {
   if (hasCheckDigitError(chipText)) {
     f.Edit1->setCaption(chipText + " Sjekksifferfeil");
     f.Edit1->setColor(kRed);
+    sjekkferdig(CheckStage::CheckDigitError);
     return;
   }
 
@@ -97,7 +98,10 @@ void TfBrenuReridavuzuv::Button1Click() {
 
   // 6. Event gate: without a chosen event the verdict stays on screen and no timer starts.
   const std::string eventText = f.cbeventuid->caption();
-  if (eventText == "Velg arrangement" || eventText == "Ikke kontakt med server") return;
+  if (eventText == "Velg arrangement" || eventText == "Ikke kontakt med server") {
+    sjekkferdig(CheckStage::EventGate);
+    return;
+  }
 
   // 7. Waiting state of the owner panel, on screen during the lookup.
   f.lbStartnr->setCaption("Sjekker eier..");
@@ -122,6 +126,7 @@ void TfBrenuReridavuzuv::Button1Click() {
   Timer2.setEnabled(true);
   f.Gauge1->show();
   f.Gauge1->setProgress(10);
+  sjekkferdig(CheckStage::OwnerLookup);
 }
 
 void TfBrenuReridavuzuv::applyOwnerVerdict() {

@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation fontconfig
   clang libclang-rt-14-dev
   rapidjson-dev nlohmann-json3-dev libexpat1-dev libpugixml-dev
+  portaudio19-dev libasound2-dev libjack-jackd2-dev libcsv-dev
 )
 
 missing=()
