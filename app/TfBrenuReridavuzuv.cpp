@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/CheckLog.h"
+#include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
 #include "ui/BannerButton.h"
 #include "ui/Colours.h"
@@ -35,6 +37,7 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
   Timer2.setParent(this);
   createReaderLink();
   createServiceLink();
+  createRecordLink();
   connectHandlers();
   connectStartListHandlers();
   FormCreate();

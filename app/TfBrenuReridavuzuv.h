@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/CheckRecord.h"
 #include "app/ConfigCheck.h"
 #include "app/LookupFailure.h"
 #include "app/ParticipantTable.h"
@@ -35,6 +36,9 @@ class TComDataPacket;
 }  // namespace reader
 
 namespace app {
+
+class CheckLog;
+class VerdictPlayer;
 
 class TfBrenuReridavuzuv : public QWidget {
   Q_OBJECT
@@ -91,6 +95,16 @@ class TfBrenuReridavuzuv : public QWidget {
   // for a reader that was unplugged (2 s); tests shorten them before creating a window.
   static std::chrono::milliseconds readerCommandPause;
   static std::chrono::milliseconds readerSearchInterval;
+
+  // --- The check log and the verdict sound (TfBrenuReridavuzuvRecord.cpp) -----------------------
+  // Called where a check's display becomes final: writes the check's line to the log and plays
+  // its sound, from what the window shows. Never waits for the disk or the sound device.
+  void sjekkferdig(CheckStage stage, const std::string& registeredStartnr = {});
+  // What the window shows of the check that just ended.
+  CheckSnapshot shownCheck(CheckStage stage) const;
+  CheckLog& checkLog() { return *checkLog_; }
+  // Replaces the sound player; null makes the station silent.
+  void setVerdictPlayer(std::unique_ptr<VerdictPlayer> player);
 
   // Check state.
   std::string ektebrikkenr;
@@ -164,6 +178,11 @@ class TfBrenuReridavuzuv : public QWidget {
   };
   std::unique_ptr<ServiceLink, ServiceLinkDeleter> serviceLink_;
   void createServiceLink();
+
+  // Created with the window from the environment; neither touches disk or device until used.
+  std::unique_ptr<CheckLog> checkLog_;
+  std::unique_ptr<VerdictPlayer> verdictPlayer_;
+  void createRecordLink();
 
   ui::MainForm form_;
 };

@@ -54,6 +54,7 @@ void TfBrenuReridavuzuv::Button1Click() {
     f.Edit1->setColor(kRed);
     // The start of the text in view, so that the number stays readable beside the mark.
     f.Edit1->setCursorPosition(0);
+    sjekkferdig(CheckStage::CheckDigitError);
     return;
   }
 
@@ -108,7 +109,10 @@ void TfBrenuReridavuzuv::Button1Click() {
 
   // 6. Event gate: without a chosen event the verdict stays on screen and no timer starts.
   const std::string eventText = f.cbeventuid->caption();
-  if (eventText == "Velg arrangement" || eventText == "Ikke kontakt med server") return;
+  if (eventText == "Velg arrangement" || eventText == "Ikke kontakt med server") {
+    sjekkferdig(CheckStage::EventGate);
+    return;
+  }
 
   // 7. Waiting state of the owner panel, on screen during the lookup.
   f.lbStartnr->setCaption("Sjekker eier..");
@@ -133,6 +137,7 @@ void TfBrenuReridavuzuv::Button1Click() {
   Timer2.setEnabled(true);
   f.Gauge1->show();
   f.Gauge1->setProgress(10);
+  sjekkferdig(CheckStage::OwnerLookup);
 }
 
 void TfBrenuReridavuzuv::applyOwnerVerdict() {

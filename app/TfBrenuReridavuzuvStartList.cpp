@@ -170,6 +170,7 @@ void TfBrenuReridavuzuv::btukjentClick() {
     http.disconnect();
     // Shows the participant the chip now belongs to, or the entry again if it still has none.
     sjekknavn();
+    sjekkferdig(CheckStage::Registration, reply == kUnknownBib ? std::string() : form_.edukjent->caption());
   } catch (...) {
   }
 }

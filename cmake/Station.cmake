@@ -40,7 +40,7 @@ function(station_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRIKKESJEKK_SCREENSHOTS=${PROJECT_BINARY_DIR}/screenshots;BRIKKESJEKK_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRIKKESJEKK_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:suppressions=${PROJECT_SOURCE_DIR}/tests/asan.supp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRIKKESJEKK_SOUND=0;BRIKKESJEKK_LOG_DIR=${PROJECT_BINARY_DIR}/checklogs;BRIKKESJEKK_SCREENSHOTS=${PROJECT_BINARY_DIR}/screenshots;BRIKKESJEKK_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRIKKESJEKK_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:suppressions=${PROJECT_SOURCE_DIR}/tests/asan.supp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(ARG_LABELS)
     set_property(TEST ${name} APPEND PROPERTY LABELS ${ARG_LABELS})
   endif()
