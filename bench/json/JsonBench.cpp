@@ -1,6 +1,8 @@
 // Reads generated replies shaped like the start list (20,000 participants, about 5 MB) and the
 // event list (99 events) and walks them the way the station does, with our reader, RapidJSON's
-// DOM and nlohmann/json doing the same work. Also measures the heap our reader holds at its peak.
+// DOM and nlohmann/json doing the same work. Also measures the heap our reader holds at its peak,
+// and reads the worst reply a list's 32 MB bound lets in: a list of one-digit numbers, the most
+// values per byte.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -271,12 +273,67 @@ void BM_EventList_Ours(benchmark::State& s) { readOurs(s, eventListText(), kEven
 void BM_EventList_RapidJson(benchmark::State& s) { readRapid(s, eventListText(), kEventMembers); }
 void BM_EventList_Nlohmann(benchmark::State& s) { readNlohmann(s, eventListText(), kEventMembers); }
 
+// "[1,2,...]" filling the lists' bound exactly: 16 Mi values in 32 MiB.
+const std::string& worstListText() {
+  static const std::string text = [] {
+    constexpr std::size_t kBound = 32u * 1024u * 1024u;
+    std::string s;
+    s.reserve(kBound);
+    s.push_back('[');
+    for (unsigned i = 0; s.size() + 3 <= kBound; ++i) {
+      if (i) s.push_back(',');
+      s.push_back(static_cast<char>('0' + i % 10));
+    }
+    s.push_back(']');
+    return s;
+  }();
+  return text;
+}
+
+// Reading alone (no member walk: the elements are no objects); what counts is the peak.
+void BM_WorstList32MiB_Ours(benchmark::State& state) {
+  const std::string& text = worstListText();
+  std::size_t peak = 0;
+  std::size_t tree = 0;
+  for (auto _ : state) {
+    const std::size_t before = gLive;
+    gPeak = before;
+    auto doc = formats::readJson(text);
+    if (!doc || doc->root().kind() != formats::JsonKind::List) std::abort();
+    benchmark::DoNotOptimize(doc->root().count());
+    peak = gPeak - before;
+    tree = doc->heapBytes();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["input_bytes"] = static_cast<double>(text.size());
+  state.counters["tree_bytes"] = static_cast<double>(tree);
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+  state.counters["peak_per_input"] = static_cast<double>(peak) / static_cast<double>(text.size());
+}
+void BM_WorstList32MiB_RapidJson(benchmark::State& state) {
+  const std::string& text = worstListText();
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    const std::size_t before = gLive;
+    gPeak = before;
+    RapidDocument doc;
+    doc.Parse(text.data(), text.size());
+    if (doc.HasParseError()) std::abort();
+    benchmark::DoNotOptimize(doc.Size());
+    peak = gPeak - before;
+  }
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+  state.counters["peak_per_input"] = static_cast<double>(peak) / static_cast<double>(text.size());
+}
+
 BENCHMARK(BM_StartList_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartList_RapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartList_Nlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventList_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EventList_RapidJson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EventList_Nlohmann)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorstList32MiB_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstList32MiB_RapidJson)->Unit(benchmark::kMillisecond);
 
 // Lookup in one object of n members whose names arrive in sorted order, the worst order for an
 // unbalanced tree: with the balanced name index the time per lookup grows with log n.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <memory>
@@ -37,6 +38,10 @@ class ReaderWindow : public ::testing::Test {
     ASSERT_TRUE(roots_.isValid());
     sysfs_ = (roots_.path() + "/sys").toStdString();
     dev_ = (roots_.path() + "/dev").toStdString();
+    // The roots exist, empty, before a reader is plugged in; the start-up check refuses roots
+    // that are no folders.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(sysfs_)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dev_)));
     qputenv("BRIKKESJEKK_SYSFS_ROOT", QByteArray::fromStdString(sysfs_));
     qputenv("BRIKKESJEKK_DEV_ROOT", QByteArray::fromStdString(dev_));
     qunsetenv("BRIKKESJEKK_EVENT_URL");
