@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -229,6 +230,8 @@ class WindowWait : public ::testing::Test {
       slowestPaint = std::max(slowestPaint, *paint - sent);
     }
     EXPECT_LT(slowestPaint, 100ms);
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::printf("during the wait: longest ping answer %.1f ms, slowest paint %.1f ms\n", ms(longest), ms(slowestPaint));
 
     // The key and the chip came during the wait and were handled after it, in that order.
     ASSERT_EQ(keyHandled.size(), 1u);
