@@ -127,8 +127,10 @@ void beginHold() {
 void noteFirstHeld() {
   State& s = state();
   if (s.first != FirstHeld::Nothing) return;
-  // Whatever is still queued after a pass that left out user input is input.
-  if (QWindowSystemInterface::windowSystemEventsQueued() > 0) {
+  // Whatever is still queued after a pass that left out user input is input. On X11 held input
+  // stays in the platform's own queue, out of sight: there it is taken to have come first.
+  static const bool inputInSight = QGuiApplication::platformName() != QLatin1String("xcb");
+  if (!inputInSight || QWindowSystemInterface::windowSystemEventsQueued() > 0) {
     s.first = FirstHeld::Input;
     return;
   }
@@ -150,7 +152,13 @@ void release() {
   s.first = FirstHeld::Nothing;
   QGuiApplication::restoreOverrideCursor();
 
-  const auto deliverInput = [] { QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents); };
+  // Held input sits in Qt's window-system queue or, on X11, in the platform's own; one pass of
+  // the loop that admits input takes it from either. Timers and the sources still wait.
+  const auto deliverInput = [] {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+    QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+  };
   // A handler run from here may remove or add sources.
   const auto releaseSources = [] {
     std::vector<int> ids;

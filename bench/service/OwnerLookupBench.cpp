@@ -1,11 +1,14 @@
 // One owner lookup over HTTPS on loopback against the service simulator: on a kept-alive
 // connection, on a fresh connection each time (a full TLS handshake), and made by the curl
-// command-line program (a new process, trust file and handshake each time).
+// command-line program (a new process, trust file and handshake each time); and on a kept-alive
+// connection through the station's wait.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QGuiApplication>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,6 +17,7 @@
 #include "ServiceSimulator.h"
 #include "service/HttpClient.h"
 #include "service/ServiceUrls.h"
+#include "ui/StationWait.h"
 
 extern char** environ;
 
@@ -62,6 +66,24 @@ void BM_OwnerLookupKeptAlive(benchmark::State& state) {
   s.sim.clearRequests();
 }
 BENCHMARK(BM_OwnerLookupKeptAlive)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same through the station's wait: the transfer on the wait's thread while the
+// user-interface thread serves its event loop. The difference is what keeping the window alive
+// costs a request.
+void BM_OwnerLookupKeptAliveThroughTheWait(benchmark::State& state) {
+  Setup& s = setup();
+  service::HttpClient client({"IdHTTP1", true, true}, s.trust);
+  client.setWaiter([](const std::function<void()>& transfer) { ui::StationWait::run(transfer); });
+  checkOwner(state, client.getText(s.url));
+  for (auto _ : state) {
+    std::string reply = client.getText(s.url);
+    benchmark::DoNotOptimize(reply);
+  }
+  // What waited after the last request is handed on before the next benchmark.
+  QCoreApplication::processEvents();
+  s.sim.clearRequests();
+}
+BENCHMARK(BM_OwnerLookupKeptAliveThroughTheWait)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_OwnerLookupFreshConnection(benchmark::State& state) {
   Setup& s = setup();
@@ -113,4 +135,14 @@ BENCHMARK(BM_TrustStoreLoad)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The wait serves a window's event loop, so the program has an application, on the offscreen
+// platform: no display is needed.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

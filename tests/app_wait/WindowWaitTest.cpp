@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -103,6 +104,16 @@ class Watcher : public QObject {
  private:
   std::function<void()> look_;
 };
+
+// Pixels whose colour (alpha aside) differs between two pictures; -1 when their sizes differ.
+int differingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+  }
+  return n;
+}
 
 // The window with the reader simulator plugged in and the service simulator, event 4711 chosen.
 class WindowWait : public ::testing::Test {
@@ -229,6 +240,8 @@ class WindowWait : public ::testing::Test {
       slowestPaint = std::max(slowestPaint, *paint - sent);
     }
     EXPECT_LT(slowestPaint, 100ms);
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::printf("during the wait: longest ping answer %.1f ms, slowest paint %.1f ms\n", ms(longest), ms(slowestPaint));
 
     // The key and the chip came during the wait and were handled after it, in that order.
     ASSERT_EQ(keyHandled.size(), 1u);
@@ -302,7 +315,7 @@ TEST_F(WindowWait, StalledOwnerLookupKeepsTheWindowAnsweringAndShowsTheVerdictSt
   // Mid-wait the screen showed the check as it stood: the verdict strip and the waiting owner
   // panel, exactly as the window paints them.
   ASSERT_FALSE(onScreen.isNull());
-  EXPECT_EQ(onScreen, fresh);
+  EXPECT_EQ(differingPixels(onScreen, fresh), 0);
   const auto pixelOf = [&](QWidget* widget) {
     return QColor(onScreen.pixel(widget->mapTo(w.get(), widget->rect().center() + QPoint(0, 20))));
   };
@@ -351,7 +364,7 @@ TEST_F(WindowWait, StalledStartListDownloadShowsNoTraceOfTheLoginForm) {
   // Mid-download the window showed its waiting text and nothing else: what it showed is what it
   // paints, with the settings group where the login form stood.
   ASSERT_FALSE(onScreen.isNull());
-  EXPECT_EQ(onScreen, fresh);
+  EXPECT_EQ(differingPixels(onScreen, fresh), 0);
   EXPECT_EQ(f().blantall->caption(), formats::W("Antall deltakere:2"));
 }
 

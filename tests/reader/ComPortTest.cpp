@@ -216,6 +216,37 @@ TEST(ComPort, PacketsWaitWhileAHandlerRunsANestedEventLoop) {
   EXPECT_EQ(order, (std::vector<std::string>{"first", "first done", "second"}));
 }
 
+TEST(ComPort, WhileHeldBytesAndTheLossOfTheDeviceWaitForTheLastRelease) {
+  Device d;
+  Link link;
+  link.port.setPort(d.name);
+  link.port.open();
+  link.port.hold();
+  link.port.hold();
+  d.sim.sendRaw("\x02" "first\x03\r\n");
+  d.sim.sendRaw("\x02" "second\x03\r\n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return link.port.holdingData(); }, 3000));
+  QTest::qWait(100);
+  d.sim.unplug();
+  QTest::qWait(200);
+  EXPECT_TRUE(link.packets.empty());
+  EXPECT_TRUE(link.lost.empty());
+  EXPECT_TRUE(link.port.connected());
+
+  link.port.release();
+  EXPECT_TRUE(link.packets.empty());
+  // The last release hands on at once what came, the bytes before the loss.
+  link.port.release();
+  EXPECT_EQ(link.packets, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(link.lost.size(), 1u);
+  EXPECT_FALSE(link.port.connected());
+  EXPECT_FALSE(link.port.holdingData());
+  // A release without a hold changes nothing.
+  link.port.release();
+  QTest::qWait(50);
+  EXPECT_EQ(link.lost.size(), 1u);
+}
+
 TEST(ComPort, SetPortReopensUnderANewNameOnly) {
   Device a;
   ReaderSimulator other;
