@@ -115,7 +115,16 @@ class TfBrenuReridavuzuv : public QWidget {
   StationTimer Timer1{10000};
   StationTimer Timer2{1000};
 
+ protected:
+  // Qt moves the focus on along the tab chain when the control holding it is hidden; here no
+  // control has the focus after such a hide (see the definition).
+  bool focusNextPrevChild(bool next) override;
+
  private:
+  // True while the owner lookup moves the focus into the registration entry: leaving the chip
+  // number field then is no sign of a new manual check, so the voltage of the chip being
+  // checked stays on screen.
+  bool lookupMovesFocus_ = false;
   // The journal lookup inside the age test; true when the battery was replaced.
   bool batteryReplaced(const std::string& numberText);
   // The owner panel when no event was ever chosen: nothing can be looked up or registered.
