@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "formats/Cp1252.h"
+#include "reader/TComPort.h"
 #include "ui/BannerButton.h"
 #include "ui/Colours.h"
 #include "ui/ComboBox.h"
@@ -69,6 +70,8 @@ void TfBrenuReridavuzuv::FormCreate() {
     readerStartup();
   } catch (...) {
   }
+  // Without a reader the designed code "250" on btkanal would look as if it were in force.
+  if (!ComPort1().connected()) showReaderNotConnected();
   try {
     SpeedButton1Click();
   } catch (...) {

@@ -144,6 +144,8 @@ class TfBrenuReridavuzuv : public QWidget {
   void createReaderLink();
   // The guarded reader start-up block of FormCreate; raises on the first failing step.
   void readerStartup();
+  // The reader status strip as when no reader is connected.
+  void showReaderNotConnected();
 
   // The service side of the window: clients, host addresses, scanner, login dialog. Created
   // with the window (TfBrenuReridavuzuvService.cpp).
