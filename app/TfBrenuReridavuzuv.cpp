@@ -8,6 +8,7 @@
 #include "app/CheckLog.h"
 #include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
+#include "reader/TComPort.h"
 #include "ui/BannerButton.h"
 #include "ui/Colours.h"
 #include "ui/ComboBox.h"
@@ -80,6 +81,8 @@ void TfBrenuReridavuzuv::FormCreate() {
     readerStartup();
   } catch (...) {
   }
+  // Without a reader the designed code "250" on btkanal would look as if it were in force.
+  if (!ComPort1().connected()) showReaderNotConnected();
   try {
     SpeedButton1Click();
   } catch (...) {
@@ -124,9 +127,24 @@ void TfBrenuReridavuzuv::Edit1KeyPress(char& key) {
   Button1Click();
 }
 
+bool TfBrenuReridavuzuv::focusNextPrevChild(bool next) {
+  // Hiding the focused control (the registration entry at the start of a check, after a
+  // registration or at the timed reset) would move the focus on, and the chain wraps to the event
+  // box with its text selected: the next digits typed would replace the chosen event. As on the
+  // station's designed toolkit, the focus goes nowhere instead, until the operator clicks or tabs.
+  QWidget* current = focusWidget();
+  if (current != nullptr && !current->isVisible()) {
+    current->clearFocus();
+    return true;
+  }
+  return QWidget::focusNextPrevChild(next);
+}
+
 void TfBrenuReridavuzuv::Edit1Exit() {
   // Clicking "Manuell sjekk" takes the focus from the field, so a manual check never shows a
-  // voltage left over from an earlier reading.
+  // voltage left over from an earlier reading. The owner lookup moving the focus into the
+  // registration entry is not such a check: the reading's voltage stays.
+  if (lookupMovesFocus_) return;
   form_.btBatteri_er_Ikke_ok->hide();
   form_.btBatteri_er_ok->hide();
 }

@@ -143,11 +143,17 @@ class TfBrenuReridavuzuv : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Qt moves the focus on along the tab chain when the control holding it is hidden; here no
+  // control has the focus after such a hide (see the definition).
+  bool focusNextPrevChild(bool next) override;
 
  private:
   std::vector<ConfigProblem> configurationProblems_;
   bool shownOnce_ = false;
-
+  // True while the owner lookup moves the focus into the registration entry: leaving the chip
+  // number field then is no sign of a new manual check, so the voltage of the chip being
+  // checked stays on screen.
+  bool lookupMovesFocus_ = false;
   // The journal lookup inside the age test; true when the battery was replaced.
   bool batteryReplaced(const std::string& numberText);
   // The owner panel when no event was ever chosen: nothing can be looked up or registered.
@@ -169,6 +175,8 @@ class TfBrenuReridavuzuv : public QWidget {
   void createReaderLink();
   // The guarded reader start-up block of FormCreate; raises on the first failing step.
   void readerStartup();
+  // The reader status strip as when no reader is connected.
+  void showReaderNotConnected();
 
   // The service side of the window: clients, host addresses, scanner, login dialog. Created
   // with the window (TfBrenuReridavuzuvService.cpp).

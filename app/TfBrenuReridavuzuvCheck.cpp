@@ -132,8 +132,11 @@ void TfBrenuReridavuzuv::Button1Click() {
     sjekklokalt();
   }
 
-  // 9. The timed reset and the countdown bar.
-  Timer1.setEnabled(true);
+  // 9. The timed reset and the countdown bar. When the lookup offered the registration entry, the
+  // operator is to type a start number into it: the display then stays until the next check
+  // instead of being cleared mid-typing (entering the field would stop the reset, but the focus
+  // went there before this step), and only the bar runs down.
+  Timer1.setEnabled(f.edukjent->isHidden());
   Timer2.setEnabled(true);
   f.Gauge1->show();
   f.Gauge1->setProgress(10);

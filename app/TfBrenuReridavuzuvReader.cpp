@@ -13,8 +13,10 @@
 #include "reader/ReaderPacket.h"
 #include "reader/TComDataPacket.h"
 #include "reader/TComPort.h"
+#include "reader/EComPortExt.h"
 #include "ui/BannerButton.h"
 #include "ui/Edit.h"
+#include "ui/ErrorBox.h"
 #include "ui/ImageButton.h"
 #include "ui/InputPrompt.h"
 #include "ui/Label.h"
@@ -39,6 +41,11 @@ struct TfBrenuReridavuzuv::ReaderLink {
   // when the reader is lost.
   QRect searchButtonGeometry;
   std::string searchButtonCaption;
+  // The last search found a reader (set before its port is opened).
+  bool found = false;
+  // A failed open of the found reader has been told to the operator; told again only after an
+  // open has succeeded in between.
+  bool openFailureReported = false;
 
   // Registered with the station's wait, which holds the port's bytes while it runs.
   int heldSourceId = 0;
@@ -53,6 +60,8 @@ struct TfBrenuReridavuzuv::ReaderLink {
     ReaderLink& link = *w.readerLink_;
     ui::MainForm& f = w.form_;
     f.lbusb->setCaption(W("Ikke tilkoblet"));
+    // No code is in force while no reader listens; the next open sets it again.
+    f.btkanal->setCaption("-");
     f.pnUsbok->hide();
     f.usbniks->show();
     f.usbok->hide();
@@ -61,14 +70,61 @@ struct TfBrenuReridavuzuv::ReaderLink {
     f.LMDButton1->show();
   }
 
-  // One tick of the search for a lost reader: the search button's sequence, without its
-  // battery buttons, until the port is open again.
+  // The search and the open that follows it, shared by start-up, the search button and the
+  // search for a lost reader. Raises the first error, as their guarded blocks expect.
+  static void searchAndOpen(TfBrenuReridavuzuv& w) {
+    ReaderLink& link = *w.readerLink_;
+    link.found = false;
+    try {
+      w.visklokke();
+      link.ComPort1.open();
+    } catch (const reader::EComPortExt& error) {
+      // A write failure of the after-open command leaves the port open: that reader is connected.
+      if (link.found && !link.ComPort1.connected()) openFailed(w, error);
+      throw;
+    }
+    if (link.ComPort1.connected()) link.openFailureReported = false;
+  }
+
+  // The search found a reader but its port cannot be opened (the user may not open it, another
+  // program holds it, or it is not where the device root says). It is not shown as connected,
+  // the operator is told why once, and it is tried again every search interval until it opens.
+  static void openFailed(TfBrenuReridavuzuv& w, const reader::EComPortExt& error) {
+    ReaderLink& link = *w.readerLink_;
+    showNotConnected(w);
+    if (!link.searchTimer.isActive()) link.searchTimer.start(int(readerSearchInterval.count()));
+    if (link.openFailureReported) return;
+    link.openFailureReported = true;
+    // From the event loop: start-up runs before the window is on screen.
+    const std::string text = openFailureText(error);
+    QTimer::singleShot(0, &w, [text] { ui::showError(text); });
+  }
+
+  static std::string openFailureText(const reader::EComPortExt& error) {
+    std::string text = error.what();
+    switch (error.kind()) {
+      case reader::SerialErrorKind::Permission:
+        text += W("\nBrukeren mangler tilgang til porten. Legg brukeren i gruppen dialout og logg inn på nytt.");
+        break;
+      case reader::SerialErrorKind::Busy:
+        text += W("\nPorten brukes av et annet program.");
+        break;
+      case reader::SerialErrorKind::NotFound:
+        text += W("\nPorten finnes ikke.");
+        break;
+      default:
+        break;
+    }
+    return text;
+  }
+
+  // One tick of the search for a lost reader, or for one that could not be opened: the search
+  // button's sequence, without its battery buttons, until the port is open again.
   static void searchAgain(TfBrenuReridavuzuv& w) {
     ReaderLink& link = *w.readerLink_;
     if (!link.ComPort1.connected()) {
       try {
-        w.visklokke();
-        link.ComPort1.open();
+        searchAndOpen(w);
       } catch (...) {
         // Not back yet, or not ready to open: the next tick tries again.
       }
@@ -134,9 +190,10 @@ void TfBrenuReridavuzuv::readerStartup() {
     link.ComPort1.open();
   } catch (...) {
   }
-  visklokke();
-  link.ComPort1.open();
+  ReaderLink::searchAndOpen(*this);
 }
+
+void TfBrenuReridavuzuv::showReaderNotConnected() { ReaderLink::showNotConnected(*this); }
 
 void TfBrenuReridavuzuv::ComPort1BeforeOpen() {
   reader::applyReaderLinkSettings(readerLink_->ComPort1, readerLink_->ComDataPacket1);
@@ -224,6 +281,7 @@ void TfBrenuReridavuzuv::ComDataPacket1Packet(const std::string& str) {
 void TfBrenuReridavuzuv::visklokke() {
   const std::optional<std::string> found = reader::discoverReaderPort();
   if (!found) return;
+  readerLink_->found = true;
   // Reopens an open port under a new name (sending the after-open command there); when that
   // fails, the status below stays as it was.
   readerLink_->ComPort1.setPort(*found);
@@ -236,8 +294,7 @@ void TfBrenuReridavuzuv::visklokke() {
 
 void TfBrenuReridavuzuv::LMDButton1Click() {
   try {
-    visklokke();
-    readerLink_->ComPort1.open();
+    ReaderLink::searchAndOpen(*this);
     form_.btBatteri_er_Ikke_ok->hide();
     form_.btBatteri_er_ok->hide();
   } catch (...) {

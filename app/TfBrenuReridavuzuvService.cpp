@@ -324,7 +324,9 @@ void TfBrenuReridavuzuv::XmlScannerEndTag(std::string_view tagName) {
   f.lbukjent->show();
   f.edukjent->show();
   f.btukjent->show();
+  lookupMovesFocus_ = true;
   f.edukjent->setFocus();
+  lookupMovesFocus_ = false;
 }
 
 // --- Battery journal -------------------------------------------------------------------------------

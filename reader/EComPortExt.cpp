@@ -27,7 +27,11 @@ std::string message(ComPortFailure failure, std::string_view portName) {
 }
 }  // namespace
 
-EComPortExt::EComPortExt(ComPortFailure failure, std::string_view portName, int platformCode)
-    : std::runtime_error(message(failure, portName)), failure_(failure), platformCode_(platformCode) {}
+EComPortExt::EComPortExt(ComPortFailure failure, std::string_view portName, int platformCode,
+                         SerialErrorKind kind)
+    : std::runtime_error(message(failure, portName)),
+      failure_(failure),
+      platformCode_(platformCode),
+      kind_(kind) {}
 
 }  // namespace reader

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "reader/SerialErrorKind.h"
+
 namespace reader {
 
 // The failed step of a port operation; the number travels with the error.
@@ -26,15 +28,19 @@ std::string_view comPortFailureText(ComPortFailure failure);
 // operating system's error number where it reported one (0 otherwise); it is never part of the text.
 class EComPortExt : public std::runtime_error {
  public:
-  EComPortExt(ComPortFailure failure, std::string_view portName, int platformCode);
+  EComPortExt(ComPortFailure failure, std::string_view portName, int platformCode,
+              SerialErrorKind kind = SerialErrorKind::Other);
 
   ComPortFailure failure() const { return failure_; }
   int number() const { return static_cast<int>(failure_); }
   int platformCode() const { return platformCode_; }
+  // Why the device could not be used, so that the operator can be told the fix.
+  SerialErrorKind kind() const { return kind_; }
 
  private:
   ComPortFailure failure_;
   int platformCode_;
+  SerialErrorKind kind_;
 };
 
 }  // namespace reader

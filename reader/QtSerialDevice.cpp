@@ -48,14 +48,37 @@ bool QtSerialDevice::hungUp() {
 
 QtSerialDevice::~QtSerialDevice() { close(); }
 
-void QtSerialDevice::notePlatformCode() { platformCode_ = errno; }
+void QtSerialDevice::notePlatformCode() {
+  platformCode_ = errno;
+  errorKind_ = serialErrorKindOf(platformCode_);
+}
+
+void QtSerialDevice::noteOpenFailure() {
+  notePlatformCode();
+  switch (port_.error()) {
+    case QSerialPort::DeviceNotFoundError:
+      errorKind_ = SerialErrorKind::NotFound;
+      break;
+    case QSerialPort::PermissionError:
+      // Qt reports a device that another program holds (its lock file, or an exclusive open) as a
+      // permission error too; only the system's own refusal is one.
+      errorKind_ = errorKind_ == SerialErrorKind::Permission ? SerialErrorKind::Permission
+                                                             : SerialErrorKind::Busy;
+#ifdef _WIN32
+      errorKind_ = SerialErrorKind::Busy;  // Windows denies access to a port that is in use
+#endif
+      break;
+    default:
+      break;
+  }
+}
 
 bool QtSerialDevice::open(const std::string& devicePath) {
   if (port_.isOpen()) return true;
   port_.setPortName(QString::fromLocal8Bit(devicePath.data(), qsizetype(devicePath.size())));
   errno = 0;
   if (!port_.open(QIODevice::ReadWrite)) {
-    notePlatformCode();
+    noteOpenFailure();
     port_.clearError();
     return false;
   }

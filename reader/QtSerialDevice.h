@@ -27,14 +27,17 @@ class QtSerialDevice final : public SerialDevice {
   void postReadyRead() override;
 
   int lastPlatformCode() const override { return platformCode_; }
+  SerialErrorKind lastErrorKind() const override { return errorKind_; }
 
  private:
   void notePlatformCode();
+  void noteOpenFailure();
   bool hungUp();
 
   QSerialPort port_;
   SerialTimeouts timeouts_;
   int platformCode_ = 0;
+  SerialErrorKind errorKind_ = SerialErrorKind::None;
   bool lostPending_ = false;
   int generation_ = 0;  // counts opens and closes, so that a late loss report of an earlier open is ignored
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "reader/SerialErrorKind.h"
+
 namespace reader {
 
 // Line settings the port applies after every open.
@@ -58,6 +60,8 @@ class SerialDevice {
   virtual void postReadyRead() = 0;
 
   virtual int lastPlatformCode() const = 0;
+  // Why the last failing call failed, as far as the device layer can tell.
+  virtual SerialErrorKind lastErrorKind() const { return serialErrorKindOf(lastPlatformCode()); }
 
   // Received bytes are waiting.
   std::function<void()> onReadyRead;

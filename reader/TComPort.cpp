@@ -44,8 +44,8 @@ TComPort::~TComPort() {
   }
 }
 
-void TComPort::fail(ComPortFailure failure, int platformCode) {
-  throw EComPortExt(failure, portName_, platformCode);
+void TComPort::fail(ComPortFailure failure, int platformCode, SerialErrorKind kind) {
+  throw EComPortExt(failure, portName_, platformCode, kind);
 }
 
 void TComPort::open() {
@@ -55,8 +55,9 @@ void TComPort::open() {
   const std::string path = serialDevicePath(portName_);
   if (!device_->open(path)) {
     const int code = device_->lastPlatformCode();
+    const SerialErrorKind kind = device_->lastErrorKind();
     qDebug().noquote() << QString::fromLocal8Bit(("CreateFile " + path).c_str());
-    fail(ComPortFailure::Open, code);
+    fail(ComPortFailure::Open, code, kind);
   }
   open_ = true;
 

@@ -72,7 +72,8 @@ class TComPort final : public PacketSource {
  private:
   void dispatchReceived();
   void deviceLost(int platformCode);
-  [[noreturn]] void fail(ComPortFailure failure, int platformCode);
+  [[noreturn]] void fail(ComPortFailure failure, int platformCode,
+                         SerialErrorKind kind = SerialErrorKind::Other);
 
   std::unique_ptr<SerialDevice> device_;
   std::vector<TComDataPacket*> framers_;

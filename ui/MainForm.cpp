@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
+#include <utility>
 #include <vector>
 
 #include "formats/Cp1252.h"
@@ -325,6 +326,30 @@ void MainForm::setupUi(QWidget* window) {
   }
 
   sinkDrawnOnParent(window);
+
+  // What assistive technology reads: buttons and banners say their caption by themselves; each
+  // switch says the heading above it, each field the label over it or its hint, and the buttons
+  // without a caption what they do.
+  const std::pair<QWidget*, const char*> names[] = {
+      {NLDOnOffEmit, "Batteribytte"},
+      {NLDOnOffSwitch1, "Batterispenning"},
+      {onofflokal, "Lokalsjekk"},
+      {cbeventuid, "Velg løp"},
+      {Edit1, "VAVAVA"},
+      {edukjent, "Angi startnr"},
+      {Edit2, "Angi høyeste godkjente nr"},
+      {edArruid, "Valgt arrangement"},
+      {LMDButton1, "Søk etter brikkeleser"},  // its caption goes once the reader has answered
+      {LMDButton2, "Angi høyeste godkjente nr"},
+      {LMDButton4, "Angi kode"},
+      {splokalhent, "Laster ned startlisten på nytt"},
+      {SpeedButton1, "Hent arrangementene på nytt"},
+      {usbniks, "Ingen brikkeleser"},
+      {usbok, "Brikkeleser funnet"},
+      {Gauge1, "Nedtelling"},
+  };
+  for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromUtf8(name));
+  Edit1->setAccessibleDescription(Label10->text());
 
   // The countdown bar's visible place: a thin strip along the foot of the owner area, just above
   // the verdict strip and just below the registration button, stretching with the result area.

@@ -1,6 +1,8 @@
 // OnOffSwitch: a two-state toggle switch with a sliding thumb.
 #include "ui/OnOffSwitch.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +13,50 @@
 
 namespace ui {
 
+namespace {
+
+// What assistive technology reads of a switch: a check box named by its heading (the widget's
+// accessible name), checked while on, whose action does what a click on the thumb does.
+class OnOffSwitchAccessible : public QAccessibleWidget {
+ public:
+  explicit OnOffSwitchAccessible(OnOffSwitch* sw) : QAccessibleWidget(sw, QAccessible::CheckBox) {}
+
+  OnOffSwitch* sw() const { return static_cast<OnOffSwitch*>(widget()); }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = !sw()->Off();
+    return s;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return sw()->text();
+    return QAccessibleWidget::text(t);
+  }
+
+  QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name == toggleAction() || name == pressAction()) sw()->clickThumb();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* onOffSwitchAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("ui::OnOffSwitch") && object != nullptr && object->isWidgetType()) {
+    return new OnOffSwitchAccessible(static_cast<OnOffSwitch*>(object));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 OnOffSwitch::OnOffSwitch(QWidget* parent) : QWidget(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(onOffSwitchAccessible);
+    return true;
+  }();
+  (void)factoryInstalled;
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   fitFont();
@@ -21,6 +66,17 @@ void OnOffSwitch::setOff(bool off) {
   if (off == off_) return;
   off_ = off;
   update();
+  if (QAccessible::isActive()) {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void OnOffSwitch::clickThumb() {
+  setOff(!off_);
+  emit clicked();
 }
 
 QRect OnOffSwitch::thumbRect() const {

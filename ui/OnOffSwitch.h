@@ -16,6 +16,8 @@ class OnOffSwitch : public QWidget {
   bool Off() const { return off_; }
   // Changing the state from code fires no click.
   void setOff(bool off);
+  // What a click on the thumb does: flip the state, then click (used by assistive technology).
+  void clickThumb();
 
   // The thumb: the left 40 % of the width while off, from 60 % to the right edge while on.
   QRect thumbRect() const;

@@ -1,7 +1,13 @@
 // The window's reader handlers against the reader simulator on a pseudo-terminal, presented as a
 // USB reader in a fake device tree.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <QSerialPort>
+#include <filesystem>
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +20,7 @@
 #include "formats/Cp1252.h"
 #include "reader/TComPort.h"
 #include "support/ModalDriver.h"
+#include "support/Screenshot.h"
 #include "tools/readersim/ReaderSimulator.h"
 #include "ui/BannerButton.h"
 #include "ui/ComboBox.h"
@@ -313,6 +320,183 @@ TEST_F(ReaderWindow, LineNoiseBeforeAChipDoesNotSpoilTheChip) {
   EXPECT_EQ(w->ektebrikkenr, "1234566");
   EXPECT_EQ(f().lbLbrikkenerok->caption(), "Ok 1234566");
   EXPECT_TRUE(f().bt_brikke_alder_ok->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lowers the file-permission override of root (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) in the
+// calling thread's effective set while it lives, so that a device node's mode refuses root as it
+// refuses a user outside the device's group. The capabilities stay permitted and come back at the
+// end. For any other user this changes nothing.
+class FilePermissionsApply {
+ public:
+  FilePermissionsApply() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    changed_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~FilePermissionsApply() {
+    if (changed_) ::syscall(SYS_capset, &header_, saved_);
+  }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool changed_ = false;
+};
+
+bool opensForReadingAndWriting(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+class RefusedOpen : public ReaderWindow {
+ protected:
+  // The station shown as not connected, with the search button to press and no code in force.
+  void expectNotConnected() {
+    EXPECT_FALSE(w->ComPort1().connected());
+    EXPECT_EQ(f().lbusb->caption(), formats::W("Ikke tilkoblet"));
+    EXPECT_FALSE(f().pnUsbok->isVisible());
+    EXPECT_FALSE(f().usbok->isVisibleTo(f().pnUsbok));
+    EXPECT_TRUE(f().LMDButton1->isVisible());
+    EXPECT_EQ(f().btkanal->caption(), "-");
+  }
+
+  // Starts the station while the reader's port refuses to open; the error box is answered.
+  void startRefused(ModalDriver& driver, const QString& screenshot = {}) {
+    driver.then([screenshot](QWidget* box) {
+      if (!screenshot.isEmpty()) support::saveScreenshot(box, screenshot);
+      ModalDriver::clickButton("OK")(box);
+    });
+    startStation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.handled() == 1; }, 3000));
+    EXPECT_EQ(driver.seen()[0].objectName, "ErrorBox");
+  }
+
+  // The error box showed the port error and, where there is one, the cause and its fix.
+  void expectReported(const ModalDriver& driver, const std::string& cause) {
+    const std::string text =
+        ui::errorBoxText("COM Port Error: Unable to open com port on " + name_ + "\n" + formats::W(cause));
+    EXPECT_TRUE(driver.seen()[0].shows(QString::fromStdString(formats::cp1252ToUtf8(text))))
+        << driver.seen()[0].texts.join('|').toStdString();
+  }
+
+  // Told once: a few more retries that fail show nothing more.
+  void expectToldOnce(const ModalDriver& driver) {
+    QTest::qWait(200);
+    EXPECT_EQ(driver.seen().size(), 1u);
+    expectNotConnected();
+  }
+
+  // Once the cause is gone, the retry every search interval connects the reader.
+  void expectConnectedAgain() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->ComPort1().connected(); }, 3000));
+    EXPECT_EQ(f().lbusb->caption(), name_);
+    EXPECT_TRUE(f().pnUsbok->isVisible());
+    EXPECT_FALSE(f().LMDButton1->isVisible());
+    EXPECT_TRUE(received(kAfterOpen199));
+    EXPECT_EQ(f().btkanal->caption(), "199");
+    sim.sendChip("1234566", "1234566", 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f().Edit1->caption() == "1234566"; }, 2000));
+  }
+};
+
+TEST_F(RefusedOpen, ADeviceTheUserMayNotOpen) {
+  plugInReader();
+  // The device node of a user outside its group: no access at all.
+  struct NodeMode {
+    fs::path node;
+    fs::perms mode = fs::status(node).permissions();
+    ~NodeMode() { fs::permissions(node, mode); }
+  } restore{sim.slavePath()};
+  {
+    FilePermissionsApply asAUser;
+    fs::permissions(restore.node, fs::perms::none);
+    if (opensForReadingAndWriting(restore.node.string())) {
+      GTEST_SKIP() << "file permissions cannot be made to refuse this process";
+    }
+    ModalDriver driver(5, 3000);
+    ASSERT_NO_FATAL_FAILURE(startRefused(driver, "reader-refused-open-error-box"));
+    expectReported(driver, "Brukeren mangler tilgang til porten. Legg brukeren i gruppen dialout og logg inn på nytt.");
+    expectNotConnected();
+    support::saveScreenshot(w.get(), "reader-refused-open");
+    expectToldOnce(driver);
+    fs::permissions(restore.node, restore.mode);
+  }
+  expectConnectedAgain();
+}
+
+TEST_F(RefusedOpen, APortAnotherProgramHolds) {
+  plugInReader();
+  // A second station already has the reader.
+  auto holder = std::make_unique<QSerialPort>(QString::fromStdString(dev_ + "/" + name_));
+  ASSERT_TRUE(holder->open(QIODevice::ReadWrite)) << holder->errorString().toStdString();
+  ModalDriver driver(5, 3000);
+  ASSERT_NO_FATAL_FAILURE(startRefused(driver));
+  expectReported(driver, "Porten brukes av et annet program.");
+  expectNotConnected();
+  expectToldOnce(driver);
+  holder.reset();
+  expectConnectedAgain();
+}
+
+TEST_F(RefusedOpen, AWrongDeviceFolder) {
+  plugInReader();
+  const std::string missing = roots_.path().toStdString() + "/no-dev";
+  qputenv("BRIKKESJEKK_DEV_ROOT", QByteArray::fromStdString(missing));
+  ModalDriver driver(5, 3000);
+  ASSERT_NO_FATAL_FAILURE(startRefused(driver));
+  expectReported(driver, "Porten finnes ikke.");
+  expectNotConnected();
+  expectToldOnce(driver);
+  // The search button does not report it a second time either.
+  QTest::mouseClick(f().LMDButton1, Qt::LeftButton);
+  QTest::qWait(50);
+  EXPECT_EQ(driver.seen().size(), 1u);
+  expectNotConnected();
+  fs::create_directories(missing);
+  fs::create_symlink(sim.slavePath(), missing + "/" + name_);
+  expectConnectedAgain();
+}
+
+TEST_F(RefusedOpen, AReaderThatComesBackRefusedIsToldAgain) {
+  startConnected();
+  // Lost, then back behind a port that another program took meanwhile.
+  sim.unplug();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ComPort1().connected(); }, 3000));
+  EXPECT_EQ(f().btkanal->caption(), "-");
+  ModalDriver driver(5, 3000);
+  driver.then(ModalDriver::clickButton("OK"));
+  sim.plug();
+  auto holder = std::make_unique<QSerialPort>(QString::fromStdString(dev_ + "/" + name_));
+  ASSERT_TRUE(holder->open(QIODevice::ReadWrite));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return driver.handled() == 1; }, 3000));
+  expectReported(driver, "Porten brukes av et annet program.");
+  expectNotConnected();
+  holder.reset();
+  sim.clearReceived();
+  expectConnectedAgain();
+}
+
+TEST_F(RefusedOpen, NoCodeShownWithoutAReader) {
+  // Nothing plugged in at all: not a refused open, so no error box; but no code either.
+  ModalDriver driver(5, 500);
+  startStation();
+  QTest::qWait(50);
+  EXPECT_TRUE(driver.seen().empty());
+  expectNotConnected();
+  // A click on the code sends nothing and says why.
+  driver.then(ModalDriver::clickButton("OK"));
+  QTest::mouseClick(f().btkanal, Qt::LeftButton);
+  ASSERT_EQ(driver.handled(), 1);
+  EXPECT_EQ(f().btkanal->caption(), "-");
 }
 
 }  // namespace
