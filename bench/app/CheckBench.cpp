@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/CheckRules.h"
+#include "app/VerdictSound.h"
+#include "audio/SoundOutput.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
 #include "ui/ComboBox.h"
@@ -53,6 +55,9 @@ struct Station {
     qunsetenv("BRIKKESJEKK_EVENT_URL");
     qunsetenv("BRIKKESJEKK_SERVICE_URL");
     qunsetenv("BRIKKESJEKK_JOURNAL_URL");
+    // Every check writes its log line: into this run's own folder, and without sound.
+    qputenv("BRIKKESJEKK_LOG_DIR", (root.path() + QStringLiteral("/log")).toUtf8());
+    qputenv("BRIKKESJEKK_SOUND", "0");
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     w->show();
     QTest::qWaitForWindowExposed(w.get());
@@ -96,6 +101,27 @@ void BM_WholeCheckRentalFastPath(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeCheckRentalFastPath)->Unit(benchmark::kMicrosecond);
+
+// A sound output that takes the samples and plays nothing.
+class DiscardingOutput : public audio::SoundOutput {
+ public:
+  void play(std::vector<float> samples, int) override { benchmark::DoNotOptimize(samples.data()); }
+};
+
+// What the window thread spends on a finished check's record: the snapshot of the window, the
+// log line queued for the writer, and the sound's samples handed to the output. The disk and the
+// device are worked on other threads.
+void BM_RecordAndSound(benchmark::State& state) {
+  auto& s = station();
+  s.w->setVerdictPlayer(std::make_unique<app::TonePlayer>(std::make_unique<DiscardingOutput>()));
+  const auto& f = s.w->controls();
+  f.Edit1->setCaption(lookupKeys()[0]);
+  s.w->Button1Click();
+  for (auto _ : state) s.w->sjekkferdig(app::CheckStage::OwnerLookup);
+  s.w->setVerdictPlayer(nullptr);
+}
+// Bounded, so that the lines it queues are on disk soon after.
+BENCHMARK(BM_RecordAndSound)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void BM_LocateAlone(benchmark::State& state) {
   app::ParticipantTable mem;
