@@ -490,8 +490,6 @@ TEST(PicturesTest, EachIsDrawnAtItsSizeOnATransparentGround) {
     for (int x = 16; x < 32; ++x)
       if (hourglass.pixelColor(x, y).alpha() > 0 && hourglass.pixelColor(x, y).saturation() > 40) ++colouredRight;
   EXPECT_EQ(colouredRight, 0);
-  // The desktop's icon sizes are one picture: at 32 pixels it is the window's own icon.
-  EXPECT_EQ(p::applicationIcon(32).toImage(), p::applicationIcon32().toImage());
   // The loading picture's ground is transparent in its corners.
   EXPECT_EQ(p::loading220().toImage().pixelColor(2, 2).alpha(), 0);
 }

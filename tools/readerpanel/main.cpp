@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMetaObject>
 #include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
