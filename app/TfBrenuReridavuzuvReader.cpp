@@ -201,7 +201,9 @@ void writeBytes(reader::TComPort& port, const std::string& command, std::chrono:
 
 void TfBrenuReridavuzuv::ComPort1AfterOpen() {
   const std::string code = reader::afterOpenCode(!form_.NLDOnOffSwitch1->Off());
-  form_.btkanal->setCaption(code);
+  // A switch clicked while no reader is connected puts no code in force (the write below fails):
+  // btkanal keeps its "-".
+  if (readerLink_->ComPort1.connected()) form_.btkanal->setCaption(code);
   writeBytes(readerLink_->ComPort1, reader::codeCommand(code), readerCommandPause);
   std::this_thread::sleep_for(readerCommandPause);
 }
