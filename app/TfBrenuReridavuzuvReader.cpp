@@ -8,13 +8,13 @@
 
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
+#include "reader/EComPortExt.h"
 #include "reader/ReaderCommand.h"
 #include "reader/ReaderDiscovery.h"
 #include "reader/ReaderLinkSettings.h"
 #include "reader/ReaderPacket.h"
 #include "reader/TComDataPacket.h"
 #include "reader/TComPort.h"
-#include "reader/EComPortExt.h"
 #include "ui/BannerButton.h"
 #include "ui/Edit.h"
 #include "ui/ErrorBox.h"
@@ -275,7 +275,7 @@ void TfBrenuReridavuzuv::visklokke() {
   if (!found) return;
   readerLink_->found = true;
   // Reopens an open port under a new name (sending the after-open command there); when that
-  // fails, the status below stays as it was.
+  // fails, the status below is not shown and the caller shows the reader as not connected.
   readerLink_->ComPort1.setPort(*found);
   form_.lbusb->setCaption(*found);
   form_.pnUsbok->show();
