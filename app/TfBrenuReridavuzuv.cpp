@@ -130,8 +130,8 @@ void TfBrenuReridavuzuv::Edit1KeyPress(char& key) {
 bool TfBrenuReridavuzuv::focusNextPrevChild(bool next) {
   // Hiding the focused control (the registration entry at the start of a check, after a
   // registration or at the timed reset) would move the focus on, and the chain wraps to the event
-  // box with its text selected: the next digits typed would replace the chosen event. As on the
-  // station's designed toolkit, the focus goes nowhere instead, until the operator clicks or tabs.
+  // box with its text selected: the next digits typed would replace the chosen event. The focus
+  // goes nowhere instead, until the operator clicks or tabs.
   QWidget* current = focusWidget();
   if (current != nullptr && !current->isVisible()) {
     current->clearFocus();

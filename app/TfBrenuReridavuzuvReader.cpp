@@ -7,13 +7,13 @@
 
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
+#include "reader/EComPortExt.h"
 #include "reader/ReaderCommand.h"
 #include "reader/ReaderDiscovery.h"
 #include "reader/ReaderLinkSettings.h"
 #include "reader/ReaderPacket.h"
 #include "reader/TComDataPacket.h"
 #include "reader/TComPort.h"
-#include "reader/EComPortExt.h"
 #include "ui/BannerButton.h"
 #include "ui/Edit.h"
 #include "ui/ErrorBox.h"
@@ -211,7 +211,9 @@ void writeBytes(reader::TComPort& port, const std::string& command, std::chrono:
 
 void TfBrenuReridavuzuv::ComPort1AfterOpen() {
   const std::string code = reader::afterOpenCode(!form_.NLDOnOffSwitch1->Off());
-  form_.btkanal->setCaption(code);
+  // A switch clicked while no reader is connected puts no code in force (the write below fails):
+  // btkanal keeps its "-".
+  if (readerLink_->ComPort1.connected()) form_.btkanal->setCaption(code);
   writeBytes(readerLink_->ComPort1, reader::codeCommand(code), readerCommandPause);
   ui::StationWait::pause(readerCommandPause);
 }
@@ -283,7 +285,7 @@ void TfBrenuReridavuzuv::visklokke() {
   if (!found) return;
   readerLink_->found = true;
   // Reopens an open port under a new name (sending the after-open command there); when that
-  // fails, the status below stays as it was.
+  // fails, the status below is not shown and the caller shows the reader as not connected.
   readerLink_->ComPort1.setPort(*found);
   form_.lbusb->setCaption(*found);
   form_.pnUsbok->show();

@@ -1,6 +1,9 @@
 // The unknown-chip entry as the operator meets it: it stays while a start number is typed, the
 // focus never lands in the event box when a focused control goes, and the voltage of the chip
 // being checked stays beside it.
+#include <QElapsedTimer>
+#include <algorithm>
+
 #include "OperatorWindowFixture.h"
 #include "support/ModalDriver.h"
 #include "support/Screenshot.h"
@@ -17,6 +20,8 @@ TEST_F(RegistrationEntry, StaysWhileTheStartNumberIsTypedPastTheResetTime) {
   // 15 s at the counter.
   w->Timer1.setInterval(1000);
   w->Timer2.setInterval(100);
+  QElapsedTimer sinceCheck;
+  sinceCheck.start();
   typeChip("4123477");
   ASSERT_TRUE(entryShown());
   ASSERT_EQ(keyboardTarget(), f().edukjent);
@@ -25,7 +30,8 @@ TEST_F(RegistrationEntry, StaysWhileTheStartNumberIsTypedPastTheResetTime) {
   EXPECT_TRUE(f().Gauge1->isVisible());
 
   typeKeys("10");
-  QTest::qWait(1500);
+  QTRY_VERIFY_WITH_TIMEOUT(!f().Gauge1->isVisible(), 5000);
+  QTest::qWait(int(std::max<qint64>(0, 1500 - sinceCheck.elapsed())));
   typeKeys("2");
   // Nothing was cleared under the operator's hands; only the bar ran down and went.
   EXPECT_TRUE(entryShown());

@@ -492,10 +492,13 @@ TEST_F(RefusedOpen, NoCodeShownWithoutAReader) {
   QTest::qWait(50);
   EXPECT_TRUE(driver.seen().empty());
   expectNotConnected();
-  // A click on the code sends nothing and says why.
-  driver.then(ModalDriver::clickButton("OK"));
+  // A click on the code, or on a switch, sends nothing, says why, and puts no code on show.
+  driver.then(ModalDriver::clickButton("OK")).then(ModalDriver::clickButton("OK"));
   QTest::mouseClick(f().btkanal, Qt::LeftButton);
   ASSERT_EQ(driver.handled(), 1);
+  EXPECT_EQ(f().btkanal->caption(), "-");
+  QTest::mouseClick(f().NLDOnOffSwitch1, Qt::LeftButton, {}, f().NLDOnOffSwitch1->thumbRect().center());
+  ASSERT_EQ(driver.handled(), 2);
   EXPECT_EQ(f().btkanal->caption(), "-");
 }
 
