@@ -209,6 +209,8 @@ std::optional<std::string> CheckLog::write(const Line& line) {
            "): " + cause(error) + formats::W(". Sjekkingen går videre, og loggen skrives når feilen er rettet");
   };
 
+  // No data folder known (no home folder): never fall back to the file system's root.
+  if (folder_.isEmpty()) return failure(ENOENT);
   std::error_code ec;
   std::filesystem::create_directories(QFile::encodeName(folder_).toStdString(), ec);
   if (ec) return failure(ec.value());

@@ -69,7 +69,10 @@ std::vector<std::string> checkLogFields(const CheckSnapshot& s) {
   // Owner texts only for an owner the lookup found; a failure or "Ukjent" is said by the source.
   const std::string source = ownerSource(s);
   const bool found = source == "Tjenesten" || source == "Lokal liste";
-  auto owner = [found](const std::string& text) { return found ? text : std::string(); };
+  // A label left blank by the waiting state holds no owner data.
+  auto owner = [found](const std::string& text) {
+    return found && text.find_first_not_of(' ') != std::string::npos ? text : std::string();
+  };
 
   const std::vector<std::string> station = {
       s.eventUid,   s.chip,   s.realNumber,        voltageNumber(s.voltageText), s.ageText,

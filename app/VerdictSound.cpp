@@ -29,16 +29,16 @@ std::vector<audio::Tone> tonesFor(VerdictSound sound) {
   return {};
 }
 
-TonePlayer::TonePlayer(std::unique_ptr<audio::SoundOutput> output)
-    : output_(std::move(output)),
-      bright_(audio::renderTones(tonesFor(VerdictSound::Bright))),
-      attention_(audio::renderTones(tonesFor(VerdictSound::Attention))) {}
+TonePlayer::TonePlayer(std::unique_ptr<audio::SoundOutput> output) : output_(std::move(output)) {}
 
 TonePlayer::~TonePlayer() = default;
 
 void TonePlayer::play(VerdictSound sound) {
   if (!output_ || sound == VerdictSound::None) return;
-  output_->play(sound == VerdictSound::Bright ? bright_ : attention_, audio::kSampleRate);
+  // Made at the first use, so that start-up does not pay for sounds never played.
+  std::vector<float>& samples = sound == VerdictSound::Bright ? bright_ : attention_;
+  if (samples.empty()) samples = audio::renderTones(tonesFor(sound));
+  output_->play(samples, audio::kSampleRate);
 }
 
 std::unique_ptr<VerdictPlayer> verdictPlayerFromEnvironment() {

@@ -33,7 +33,7 @@ class VerdictPlayer {
   virtual void play(VerdictSound sound) = 0;
 };
 
-// Renders each sound once and hands the samples to a sound output.
+// Renders each sound once, when first played, and hands the samples to a sound output.
 class TonePlayer : public VerdictPlayer {
  public:
   explicit TonePlayer(std::unique_ptr<audio::SoundOutput> output);
