@@ -1,11 +1,15 @@
 // The demo as a volunteer tries it: the reader panel's buttons place chips on the simulated
 // reader, and the station, reading the pseudo-terminal and asking the simulated services with the
 // demo data, shows for each chip what its button says.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -290,6 +294,55 @@ TEST(ReaderPanelNoise, BurstsAreOfBoundedLengthAndNeverHoldTheDelimiters) {
   EXPECT_GE(shortest, 64u);
   EXPECT_LE(longest, 192u);
   EXPECT_TRUE(lowBytes && highBytes);  // the whole byte range but the two delimiters
+}
+
+// The demo runs the panel as its own program with the FIFO on its stdin: a script's line reaches
+// the pseudo-terminal, and SIGTERM (the station closed) ends it with its device tree removed.
+TEST(ReaderPanelProgram, ServesScriptLinesAndEndsCleanlyOnTerm) {
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  program.setProcessEnvironment(env);
+  program.start(BRIKKESJEKK_READERPANEL_PROGRAM, {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  QString sysfs, dev, slave;
+  QByteArray out;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (slave.isEmpty() && std::chrono::steady_clock::now() < deadline) {
+    program.waitForReadyRead(500);
+    out += program.readAllStandardOutput();
+    for (const QByteArray& line : out.split('\n')) {
+      if (line.startsWith("BRIKKESJEKK_SYSFS_ROOT=")) sysfs = QString::fromUtf8(line.mid(23));
+      if (line.startsWith("BRIKKESJEKK_DEV_ROOT=")) dev = QString::fromUtf8(line.mid(21));
+      if (line.startsWith("slave ") && out.endsWith('\n')) slave = QString::fromUtf8(line.mid(6));
+    }
+  }
+  ASSERT_FALSE(slave.isEmpty()) << out.toStdString();
+  EXPECT_TRUE(QDir(sysfs + "/class/tty/ttyUSB0").exists());
+  EXPECT_TRUE(QFileInfo(dev + "/ttyUSB0").isSymLink());
+
+  const int port = ::open(slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(port, 0);
+  program.write("chip 4123451 4123451 300\n");
+  ASSERT_TRUE(program.waitForBytesWritten(10000));
+  const std::string expected = readersim::ReaderSimulator::chipPacket("4123451", "4123451", 300);
+  std::string got;
+  while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{port, POLLIN, 0};
+    if (::poll(&p, 1, 200) <= 0) continue;
+    char buf[256];
+    const ssize_t n = ::read(port, buf, sizeof buf);
+    if (n > 0) got.append(buf, std::size_t(n));
+  }
+  ::close(port);
+  EXPECT_EQ(got, expected);
+
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_FALSE(QDir(sysfs).exists());
+  EXPECT_FALSE(QDir(dev).exists());
 }
 
 }  // namespace
