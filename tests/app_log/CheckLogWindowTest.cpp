@@ -70,7 +70,8 @@ TEST_F(LogWindow, EachKindOfCheckGivesItsLineAndSound) {
          typeAndEnter("4123451");
          sim->clearFaults();
        },
-       {{"4711", "4123451", "", "", "Brikken er under 5 år", "", "Ok ", "Gyldig", "Ingen svar", "", "", "", "", ""}},
+       {{"4711", "4123451", "", "", "Brikken er under 5 år", "", "Ok ", "Gyldig",
+         "Ingen svar: Feil fra serveren: HTTP/1.1 500 Internal Server Error", "", "", "", "", ""}},
        {VerdictSound::Bright}},
       {"valid chip with owner, read with its voltage",
        [&] {

@@ -90,6 +90,8 @@ class LogWindow : public ::testing::Test {
       qunsetenv("BRIKKESJEKK_EVENT_URL");
       qunsetenv("BRIKKESJEKK_SERVICE_URL");
       qunsetenv("BRIKKESJEKK_JOURNAL_URL");
+      // An earlier test's simulator took its CA file with it; a stale path is a start-up problem.
+      qunsetenv("BRIKKESJEKK_CA_FILE");
     }
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     played.clear();

@@ -449,7 +449,10 @@ TEST_F(RefusedOpen, APortAnotherProgramHolds) {
 
 TEST_F(RefusedOpen, AWrongDeviceFolder) {
   plugInReader();
+  // A folder that exists but does not hold the port (a folder that does not exist at all is
+  // named by the start-up check instead; see the next test).
   const std::string missing = roots_.path().toStdString() + "/no-dev";
+  fs::create_directories(missing);
   qputenv("BRIKKESJEKK_DEV_ROOT", QByteArray::fromStdString(missing));
   ModalDriver driver(5, 3000);
   ASSERT_NO_FATAL_FAILURE(startRefused(driver));
@@ -461,9 +464,30 @@ TEST_F(RefusedOpen, AWrongDeviceFolder) {
   QTest::qWait(50);
   EXPECT_EQ(driver.seen().size(), 1u);
   expectNotConnected();
-  fs::create_directories(missing);
   fs::create_symlink(sim.slavePath(), missing + "/" + name_);
   expectConnectedAgain();
+}
+
+TEST_F(RefusedOpen, AMissingDeviceFolder) {
+  plugInReader();
+  const std::string missing = roots_.path().toStdString() + "/no-dev";
+  qputenv("BRIKKESJEKK_DEV_ROOT", QByteArray::fromStdString(missing));
+  // The start-up check names the variable and the station goes on with the default folder, where
+  // this port does not exist: the open fails and is reported, whichever box comes first.
+  ModalDriver driver(5, 3000);
+  driver.then(ModalDriver::clickButton("OK")).then(ModalDriver::clickButton("OK"));
+  startStation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return driver.handled() == 2; }, 5000));
+  const auto shownIn = [&](const QString& part) {
+    return std::count_if(driver.seen().begin(), driver.seen().end(), [&](const support::SeenDialog& box) {
+      return std::any_of(box.texts.begin(), box.texts.end(), [&](const QString& t) { return t.contains(part); });
+    });
+  };
+  EXPECT_EQ(shownIn(QStringLiteral("BRIKKESJEKK_DEV_ROOT")), 1);
+  EXPECT_EQ(shownIn(QStringLiteral("Porten finnes ikke.")), 1);
+  expectNotConnected();
+  QTest::qWait(200);
+  EXPECT_EQ(driver.seen().size(), 2u);
 }
 
 TEST_F(RefusedOpen, AReaderThatComesBackRefusedIsToldAgain) {
