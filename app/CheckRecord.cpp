@@ -66,6 +66,9 @@ std::vector<std::string> checkLogFields(const CheckSnapshot& s) {
     valid = "Gyldig";
   }
 
+  // The journal's banner is gone once its request failed; the log says why there is no answer.
+  const std::string journal = s.stage == CheckStage::JournalFailure ? std::string(kNoAnswer) : s.journalText;
+
   // Owner texts only for an owner the lookup found; a failure or "Ukjent" is said by the source.
   const std::string source = ownerSource(s);
   const bool found = source == "Tjenesten" || source == "Lokal liste";
@@ -76,7 +79,7 @@ std::vector<std::string> checkLogFields(const CheckSnapshot& s) {
 
   const std::vector<std::string> station = {
       s.eventUid,   s.chip,   s.realNumber,        voltageNumber(s.voltageText), s.ageText,
-      s.journalText, result,  valid,               source,
+      journal,    result,  valid,               source,
       owner(s.startnr), owner(s.fornavn), owner(s.etternavn), owner(s.klubb), s.registeredStartnr};
   std::vector<std::string> fields;
   fields.reserve(station.size());

@@ -12,6 +12,7 @@ enum class CheckStage {
   EventGate,        // no event chosen: the verdict without an owner lookup
   OwnerLookup,      // after the owner lookup, or its failure
   Registration,     // after a registration and the lookup that follows it
+  JournalFailure,   // the battery journal did not answer: the age verdict stands, no lookup ran
 };
 
 // The owner panel's colour as the operator sees it.

@@ -90,6 +90,8 @@ void TfBrenuReridavuzuv::Button1Click() {
           replaced = batteryReplaced(numberText);
         } catch (...) {
           f.bt_sjekkerbatteribytte->hide();
+          // The check ends here, so its verdict so far is logged and sounded before the error box.
+          sjekkferdig(CheckStage::JournalFailure);
           throw;
         }
         f.bt_sjekkerbatteribytte->hide();

@@ -73,6 +73,18 @@ TEST_F(LogWindow, EachKindOfCheckGivesItsLineAndSound) {
        {{"4711", "4123451", "", "", "Brikken er under 5 år", "", "Ok ", "Gyldig",
          "Ingen svar: Feil fra serveren: HTTP/1.1 500 Internal Server Error", "", "", "", "", ""}},
        {VerdictSound::Bright}},
+      {"too old, the battery journal does not answer",
+       [&] {
+         sim->setFaults(servicesim::SimHost::Journal, {.status = 500});
+         ModalDriver driver;
+         driver.then(ModalDriver::clickButton(QStringLiteral("OkButton")));
+         typeAndEnter("3500014");
+         EXPECT_EQ(driver.handled(), 1);
+         sim->clearFaults();
+       },
+       {{"4711", "3500014", "", "", "For gammel brikke", "Ingen svar", "Ikke Gyldig brikke", "Ugyldig", "", "", "",
+         "", "", ""}},
+       {VerdictSound::Attention}},
       {"valid chip with owner, read with its voltage",
        [&] {
          f().NLDOnOffSwitch1->setOff(false);

@@ -100,13 +100,14 @@ class DemoReaderPanel : public ::testing::Test {
   }
 
   // Clicks a panel button and waits for the check the chip starts to end: with an event chosen,
-  // the station starts its timed reset as the check's last step.
+  // the station starts its countdown bar as the check's last step (the timed reset too, unless
+  // the check offers the registration entry).
   void placeChip(QPushButton* chipButton) {
     w->Timer1.setEnabled(false);
     w->Timer2.setEnabled(false);
     f().Edit1->setCaption("");
     QTest::mouseClick(chipButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Timer1.enabled(); }, 10000)) << "no check ended";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Timer2.enabled(); }, 10000)) << "no check ended";
   }
 
   QTemporaryDir roots_;
@@ -200,8 +201,9 @@ TEST_F(DemoReaderPanel, FreeEntrySendsWhatIsTypedAndRefusesAVoltageThatIsNoNumbe
   real->clear();
   voltage->setText("7");
   w->Timer1.setEnabled(false);
+  w->Timer2.setEnabled(false);
   QTest::keyClick(voltage, Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w->Timer1.enabled(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->Timer2.enabled(); }, 10000));
   EXPECT_EQ(w->ektebrikkenr, "1234566");
   EXPECT_EQ(f().btBatteri_er_Ikke_ok->caption(), "For lav Spenning:7");
 
