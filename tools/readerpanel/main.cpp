@@ -9,36 +9,22 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
 
 #include "tools/readerpanel/ReaderPanel.h"
+#include "tools/readersim/DemoDeviceTree.h"
 #include "tools/readersim/ReaderSimulator.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-void usage() {
-  std::cerr << "usage: brikkesjekk-readerpanel [--sysfs-root DIR] [--dev-root DIR] [--name NAME]\n"
-               "  Presents a pseudo-terminal as a USB reader (product 6001) under a device tree and\n"
-               "  shows the window \"Simulert brikkeleser\". Without roots, fresh ones are made in the\n"
-               "  temporary folder and removed at exit. Reads the commands of brikkesjekk-readersim\n"
-               "  from stdin.\n";
-}
-
-fs::path makeTempDir(const char* tag) {
-  std::string pattern = (fs::temp_directory_path() / (std::string("brikkesjekk-") + tag + "-XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
-  return pattern;
-}
+constexpr const char* kUsage =
+    "usage: brikkesjekk-readerpanel [--sysfs-root DIR] [--dev-root DIR] [--name NAME]\n"
+    "  Presents a pseudo-terminal as a USB reader (product 6001) under a device tree and\n"
+    "  shows the window \"Simulert brikkeleser\". Without roots, fresh ones are made in the\n"
+    "  temporary folder and removed at exit. Reads the commands of brikkesjekk-readersim\n"
+    "  from stdin.\n";
 
 // Beside the station's window as designed (left 279, top 122, 1008 pixels wide), kept on screen.
 void placeBesideStation(QWidget& panel) {
@@ -55,25 +41,8 @@ void placeBesideStation(QWidget& panel) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path sysfs, dev;
-  std::string name = "ttyUSB0";
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        usage();
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (arg == "--sysfs-root") sysfs = value();
-    else if (arg == "--dev-root") dev = value();
-    else if (arg == "--name") name = value();
-    else {
-      usage();
-      return arg == "--help" || arg == "-h" ? 0 : 2;
-    }
-  }
+  readersim::DemoDeviceTree tree;
+  if (const auto status = tree.parse(argc, argv, false, kUsage)) return *status;
 
   // The stop signals are taken by one thread with sigwait; blocked here before any thread starts.
   sigset_t stopSignals;
@@ -86,17 +55,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
 
-  const bool ownSysfs = sysfs.empty();
-  const bool ownDev = dev.empty();
-  if (ownSysfs) sysfs = makeTempDir("sysfs");
-  if (ownDev) dev = makeTempDir("dev");
-
   readersim::ReaderSimulator reader;
-  reader.presentAsUsb(sysfs, dev, name);
-  std::cout << "BRIKKESJEKK_SYSFS_ROOT=" << sysfs.string() << "\n"
-            << "BRIKKESJEKK_DEV_ROOT=" << dev.string() << "\n"
-            << "port " << name << "\n"
-            << "slave " << reader.slavePath() << std::endl;
+  tree.present(reader);
+  std::cout << "slave " << reader.slavePath() << std::endl;
 
   readerpanel::ReaderPanel panel(reader);
   placeBesideStation(panel);
@@ -132,9 +93,7 @@ int main(int argc, char** argv) {
   // The input thread may still be blocked reading stdin, so nothing is destroyed under it: the
   // tree entries are removed here and the process ends, closing the pseudo-terminal.
   reader.unplug();
-  std::error_code ec;
-  if (ownSysfs) fs::remove_all(sysfs, ec);
-  if (ownDev) fs::remove_all(dev, ec);
+  tree.removeOwnRoots();
   std::cout.flush();
   std::_Exit(0);
 }
