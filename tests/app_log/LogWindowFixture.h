@@ -18,7 +18,9 @@
 #include "app/TfBrenuReridavuzuv.h"
 #include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
+#include "support/Operator.h"
 #include "support/Screenshot.h"
+#include "support/SimulatedServices.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
@@ -82,10 +84,7 @@ class LogWindow : public ::testing::Test {
     qputenv("BRIKKESJEKK_DEV_ROOT", emptyRoot_.path().toUtf8());
     qputenv("BRIKKESJEKK_LOG_DIR", folder.toUtf8());
     if (services) {
-      qputenv("BRIKKESJEKK_EVENT_URL", QByteArray::fromStdString(sim->eventUrl()));
-      qputenv("BRIKKESJEKK_SERVICE_URL", QByteArray::fromStdString(sim->serviceUrl()));
-      qputenv("BRIKKESJEKK_JOURNAL_URL", QByteArray::fromStdString(sim->journalUrl()));
-      qputenv("BRIKKESJEKK_CA_FILE", QByteArray::fromStdString(sim->caFile().string()));
+      support::pointStationAt(*sim);
     } else {
       qunsetenv("BRIKKESJEKK_EVENT_URL");
       qunsetenv("BRIKKESJEKK_SERVICE_URL");
@@ -112,11 +111,7 @@ class LogWindow : public ::testing::Test {
 
   // Types a chip number into a freshly entered field and presses Enter, as an operator does.
   void typeAndEnter(const std::string& text) {
-    f().Edit1->setFocus();
-    QTest::qWait(0);
-    f().Edit1->setCaption("");
-    QTest::keyClicks(f().Edit1, QString::fromLatin1(text.data(), static_cast<int>(text.size())));
-    QTest::keyClick(f().Edit1, Qt::Key_Return);
+    support::typeAndEnter(f().Edit1, text);
   }
 
   QString todaysFile() const { return w->checkLog().fileFor(QDate::currentDate()); }

@@ -19,6 +19,7 @@
 #include "tools/readersim/ReaderSimulator.h"
 #include <QPushButton>
 
+#include "support/SimulatedServices.h"
 #include "ui/BannerButton.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
@@ -63,10 +64,7 @@ class OperatorWindow : public ::testing::Test {
     servicesim::ServiceSimulator::Options options;
     options.fixtureText = kFixture;
     services = std::make_unique<servicesim::ServiceSimulator>(options);
-    qputenv("BRIKKESJEKK_EVENT_URL", QByteArray::fromStdString(services->eventUrl()));
-    qputenv("BRIKKESJEKK_SERVICE_URL", QByteArray::fromStdString(services->serviceUrl()));
-    qputenv("BRIKKESJEKK_JOURNAL_URL", QByteArray::fromStdString(services->journalUrl()));
-    qputenv("BRIKKESJEKK_CA_FILE", QByteArray::fromStdString(services->caFile().string()));
+    support::pointStationAt(*services);
 
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     w->show();

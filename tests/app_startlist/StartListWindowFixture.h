@@ -14,6 +14,7 @@
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
 #include "support/ModalDriver.h"
+#include "support/Operator.h"
 #include "support/Screenshot.h"
 #include "ui/BannerButton.h"
 #include "ui/ComboBox.h"
@@ -122,11 +123,7 @@ class StartListWindow : public ::testing::Test {
 
   // Types a chip number into a freshly entered field and presses Enter, as an operator does.
   void typeAndEnter(const std::string& text) {
-    f().Edit1->setFocus();
-    QTest::qWait(0);
-    f().Edit1->setCaption("");
-    QTest::keyClicks(f().Edit1, QString::fromLatin1(text.data(), static_cast<int>(text.size())));
-    QTest::keyClick(f().Edit1, Qt::Key_Return);
+    support::typeAndEnter(f().Edit1, text);
   }
 
   std::vector<servicesim::RecordedRequest> requestsTo(const std::string& path) const {

@@ -31,6 +31,7 @@
 #include "reader/TComPort.h"
 #include "support/ModalDriver.h"
 #include "support/Screenshot.h"
+#include "support/SimulatedServices.h"
 #include "tools/readersim/ReaderSimulator.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
@@ -127,10 +128,7 @@ class WindowWait : public ::testing::Test {
     servicesim::ServiceSimulator::Options options;
     options.fixtureText = kFixture;
     sim = std::make_unique<servicesim::ServiceSimulator>(options);
-    qputenv("BRIKKESJEKK_EVENT_URL", QByteArray::fromStdString(sim->eventUrl()));
-    qputenv("BRIKKESJEKK_SERVICE_URL", QByteArray::fromStdString(sim->serviceUrl()));
-    qputenv("BRIKKESJEKK_JOURNAL_URL", QByteArray::fromStdString(sim->journalUrl()));
-    qputenv("BRIKKESJEKK_CA_FILE", QByteArray::fromStdString(sim->caFile().string()));
+    support::pointStationAt(*sim);
     app::TfBrenuReridavuzuv::readerCommandPause = 2ms;
     // Made here, on the user-interface thread, before keys come from the operator's thread.
     QInputDevice::primaryKeyboard();

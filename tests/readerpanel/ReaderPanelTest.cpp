@@ -24,6 +24,7 @@
 #include "reader/TComPort.h"
 #include "support/ModalDriver.h"
 #include "support/Screenshot.h"
+#include "support/SimulatedServices.h"
 #include "tools/readerpanel/DemoChips.h"
 #include "tools/readerpanel/ReaderPanel.h"
 #include "tools/readersim/ReaderSimulator.h"
@@ -55,10 +56,7 @@ class DemoReaderPanel : public ::testing::Test {
     const std::string dev = (roots_.path() + "/dev").toStdString();
     qputenv("BRIKKESJEKK_SYSFS_ROOT", QByteArray::fromStdString(sysfs));
     qputenv("BRIKKESJEKK_DEV_ROOT", QByteArray::fromStdString(dev));
-    qputenv("BRIKKESJEKK_EVENT_URL", QByteArray::fromStdString(services->eventUrl()));
-    qputenv("BRIKKESJEKK_SERVICE_URL", QByteArray::fromStdString(services->serviceUrl()));
-    qputenv("BRIKKESJEKK_JOURNAL_URL", QByteArray::fromStdString(services->journalUrl()));
-    qputenv("BRIKKESJEKK_CA_FILE", QByteArray::fromStdString(services->caFile().string()));
+    support::pointStationAt(*services);
     app::TfBrenuReridavuzuv::readerCommandPause = 2ms;
     app::TfBrenuReridavuzuv::readerSearchInterval = 40ms;
     reader.presentAsUsb(sysfs, dev, "ttyUSBpanel" + std::to_string(::getpid()));
