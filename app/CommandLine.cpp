@@ -1,4 +1,4 @@
-// Command line: --version, --help, Qt's own options, and a usage error for everything else.
+// Command line: --version, --help, --ovingsmodus, Qt's own options, and a usage error for everything else.
 #include "app/CommandLine.h"
 
 #include <algorithm>
@@ -39,8 +39,9 @@ std::string usageText() {
          "brikkenummeret og trykk Enter.\n"
          "\n"
          "Valg:\n"
-         "  -h, --help     vis denne hjelpen og avslutt\n"
-         "      --version  vis versjonen og avslutt\n"
+         "  -h, --help         vis denne hjelpen og avslutt\n"
+         "      --version      vis versjonen og avslutt\n"
+         "      --ovingsmodus  øv uten leser og konto, mot simulert leser og tjenester\n"
          "Qt sine egne valg, som -platform og -style, går videre til Qt.\n"
          "\n"
          "Miljøvariabler:\n"
@@ -52,14 +53,22 @@ std::string usageText() {
          "  BRIKKESJEKK_DEV_ROOT     mappen der serieporter åpnes (standard /dev)\n"
          "  BRIKKESJEKK_LOG_DIR      mappen for sjekkloggen (standard: programmets datamappe)\n"
          "  BRIKKESJEKK_SOUND        0 slår av lydene\n"
-         "Uten en tjenesteadresse feiler oppslag mot den tjenesten som om den ikke svarte.\n";
+         "Uten en tjenesteadresse feiler oppslag mot den tjenesten som om den ikke svarte.\n"
+         "Innstillingsfil: ~/.config/brikkesjekk/brikkesjekk.conf, for alle brukere\n"
+         "/etc/xdg/brikkesjekk/brikkesjekk.conf; én NØKKEL=verdi per linje, med nøklene over.\n"
+         "Miljøvariabler går foran filene, brukerens fil foran systemets.\n";
 }
 
 CommandLineAnswer readCommandLine(const std::vector<std::string>& arguments) {
+  CommandLineAnswer start;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--version") return {0, versionText() + "\n", {}};
     if (argument == "--help" || argument == "-h") return {0, usageText(), {}};
+    if (argument == "--ovingsmodus") {
+      start.practice = true;
+      continue;
+    }
     std::string_view name = argument;
     if (name.starts_with("--")) name.remove_prefix(2);
     else if (name.starts_with("-")) name.remove_prefix(1);
@@ -73,7 +82,7 @@ CommandLineAnswer readCommandLine(const std::vector<std::string>& arguments) {
     }
     return usageError("ukjent valg «" + argument + "»");
   }
-  return {};
+  return start;
 }
 
 }  // namespace app

@@ -1,4 +1,5 @@
-// Command line: the few options the station takes before any window exists (--version, --help),
+// Command line: the few options the station takes before any window exists (--version, --help,
+// --ovingsmodus),
 // as a pure function so that the answers are tested as a table.
 #pragma once
 
@@ -14,6 +15,8 @@ struct CommandLineAnswer {
   std::optional<int> exitCode;
   std::string out;
   std::string err;
+  // --ovingsmodus: the window starts as a practice station against the simulators.
+  bool practice = false;
 };
 
 // "brikkesjekk 2024.1": the program name and the project's version.

@@ -15,6 +15,9 @@ struct ConfigProblem {
   // Windows-1252, at most kConfigLineLength characters: NAME="value" and what is wrong; a long
   // value is cut, ending in "...".
   std::string line;
+  // Where the line comes from when not the environment: "PATH, linje N" or a file's path
+  // (Windows-1252, like `line`); empty for the environment.
+  std::string origin;
 };
 
 inline constexpr std::size_t kConfigLineLength = 100;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/CheckLog.h"
+#include "app/ConfigFile.h"
 #include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
 #include "reader/TComPort.h"
@@ -26,14 +27,15 @@ namespace app {
 using formats::W;
 using ui::kMoneyGreen;
 
-TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
+TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : TfBrenuReridavuzuv(StationSetup{}, parent) {}
+
+TfBrenuReridavuzuv::TfBrenuReridavuzuv(const StationSetup& setup, QWidget* parent)
+    : QWidget(parent), setup_(setup) {
   // Before any part of the station reads the environment: a value it cannot use is dropped, so
   // the station runs as it would without it, and the operator is told once the window is up.
-  configurationProblems_ = checkConfiguration(processEnvironment);
-  for (const ConfigProblem& problem : configurationProblems_) {
-    qunsetenv(problem.variable.c_str());
-  }
+  applyConfiguration();
   form_.setupUi(this);
+  if (setup_.practice) markPractice();
   Timer1.setParent(this);
   Timer2.setParent(this);
   createReaderLink();
@@ -94,10 +96,14 @@ void TfBrenuReridavuzuv::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
-  if (configurationProblems_.empty()) return;
+  const bool tellNothing = nothingConfigured_ && setup_.tellWhenNothingConfigured;
+  if (configurationProblems_.empty() && !tellNothing) return;
   // From the event loop, so that the window is on screen behind the message.
-  QTimer::singleShot(0, this, [this] {
-    ui::StationApplication::runGuarded([this] { showConfigurationProblems(); });
+  QTimer::singleShot(0, this, [this, tellNothing] {
+    if (!configurationProblems_.empty()) {
+      ui::StationApplication::runGuarded([this] { showConfigurationProblems(); });
+    }
+    if (tellNothing) ui::StationApplication::runGuarded([this] { showNothingConfigured(); });
   });
 }
 
@@ -105,7 +111,7 @@ void TfBrenuReridavuzuv::showConfigurationProblems() {
   std::string text;
   for (const ConfigProblem& problem : configurationProblems_) {
     if (!text.empty()) text += '\n';
-    text += problem.line;
+    text += problemText(problem);
   }
   ui::showMessage(text);
 }

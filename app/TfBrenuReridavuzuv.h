@@ -13,6 +13,7 @@
 #include "app/ConfigCheck.h"
 #include "app/LookupFailure.h"
 #include "app/ParticipantTable.h"
+#include "app/StationSetup.h"
 #include "app/StationTimer.h"
 #include "ui/MainForm.h"
 
@@ -45,6 +46,7 @@ class TfBrenuReridavuzuv : public QWidget {
 
  public:
   explicit TfBrenuReridavuzuv(QWidget* parent = nullptr);
+  explicit TfBrenuReridavuzuv(const StationSetup& setup, QWidget* parent = nullptr);
   ~TfBrenuReridavuzuv() override;
 
   const ui::MainForm& controls() const { return form_; }
@@ -119,6 +121,11 @@ class TfBrenuReridavuzuv : public QWidget {
   // before anything read it. Shown once, in one message box, after the window is first shown.
   const std::vector<ConfigProblem>& configurationProblems() const { return configurationProblems_; }
   void showConfigurationProblems();
+  // True when no service address was given at all (a fresh install); with the setup's
+  // tellWhenNothingConfigured the window then says so once, after the problems above
+  // (TfBrenuReridavuzuvSetup.cpp).
+  bool nothingConfigured() const { return nothingConfigured_; }
+  void showNothingConfigured();
 
   // Service credentials, in memory only.
   std::string brukernavn;
@@ -150,6 +157,13 @@ class TfBrenuReridavuzuv : public QWidget {
  private:
   std::vector<ConfigProblem> configurationProblems_;
   bool shownOnce_ = false;
+  StationSetup setup_;
+  bool nothingConfigured_ = false;
+  // Reads the configuration (files and environment), leaves what can be used in the environment
+  // for the parts that read it, and keeps what cannot (TfBrenuReridavuzuvSetup.cpp).
+  void applyConfiguration();
+  // The practice station's caption and marker.
+  void markPractice();
   // True while the owner lookup moves the focus into the registration entry: leaving the chip
   // number field then is no sign of a new manual check, so the voltage of the chip being
   // checked stays on screen.
