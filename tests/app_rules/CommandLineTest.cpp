@@ -51,6 +51,23 @@ TEST(CommandLine, StartsTheWindowWithNothingOrQtsOwnOptions) {
     const auto answer = readCommandLine(arguments);
     EXPECT_FALSE(answer.exitCode.has_value()) << testing::PrintToString(arguments);
     EXPECT_EQ(answer.out + answer.err, "");
+    EXPECT_FALSE(answer.practice) << testing::PrintToString(arguments);
+  }
+}
+
+TEST(CommandLine, PracticeModeStartsTheWindowAsAPracticeStation) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--ovingsmodus"}, {"-platform", "offscreen", "--ovingsmodus", "-reverse"}}) {
+    const auto answer = readCommandLine(arguments);
+    EXPECT_FALSE(answer.exitCode.has_value()) << testing::PrintToString(arguments);
+    EXPECT_TRUE(answer.practice) << testing::PrintToString(arguments);
+  }
+  EXPECT_EQ(readCommandLine({"--ovingsmodus", "--bogus"}).exitCode, 2);
+  EXPECT_EQ(readCommandLine({"--ovingsmodus", "--help"}).out, app::usageText());
+  const std::string usage = app::usageText();
+  for (const char* named : {"--ovingsmodus", "~/.config/brikkesjekk/brikkesjekk.conf",
+                            "/etc/xdg/brikkesjekk/brikkesjekk.conf"}) {
+    EXPECT_NE(usage.find(named), std::string::npos) << named;
   }
 }
 
