@@ -118,7 +118,7 @@ std::vector<ConfigProblem> checkConfiguration(const EnvironmentLookup& lookup) {
     const std::size_t room = kConfigLineLength - head.size() - tail.size();
     if (shown.size() > room) shown = shown.substr(0, room - 3) + "...";
     std::string line = head + shown + tail;
-    problems.push_back({variable, std::move(line), {}});
+    problems.push_back({variable, std::move(line), {}, 0});
   }
   return problems;
 }

@@ -15,9 +15,10 @@ struct ConfigProblem {
   // Windows-1252, at most kConfigLineLength characters: NAME="value" and what is wrong; a long
   // value is cut, ending in "...".
   std::string line;
-  // Where the line comes from when not the environment: "PATH, linje N" or a file's path
-  // (Windows-1252, like `line`); empty for the environment.
-  std::string origin;
+  // The configuration file the value or line is in (Windows-1252, like `line`) and the line's
+  // number; empty for the environment, and 0 for a problem of the whole file.
+  std::string file;
+  int fileLine = 0;
 };
 
 inline constexpr std::size_t kConfigLineLength = 100;

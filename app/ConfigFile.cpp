@@ -62,18 +62,14 @@ std::string shown(std::string_view utf8, std::size_t room) {
   return text;
 }
 
-std::string lineOrigin(const std::string& path, int line) {
-  return formats::utf8ToCp1252(path) + W(", linje ") + std::to_string(line);
-}
-
 void readFile(const ConfigSource& file, std::map<std::string, ConfigSetting>& settings,
               std::vector<ConfigProblem>& problems) {
   if (!file.text) {
-    problems.push_back({{}, W("Filen kan ikke leses"), formats::utf8ToCp1252(file.path)});
+    problems.push_back({{}, W("Filen kan ikke leses"), formats::utf8ToCp1252(file.path), 0});
     return;
   }
   if (file.text->size() > kConfigFileLimit) {
-    problems.push_back({{}, W("Filen er for stor (over 64 kB) og er ikke lest"), formats::utf8ToCp1252(file.path)});
+    problems.push_back({{}, W("Filen er for stor (over 64 kB) og er ikke lest"), formats::utf8ToCp1252(file.path), 0});
     return;
   }
   std::string_view rest = *file.text;
@@ -87,20 +83,20 @@ void readFile(const ConfigSource& file, std::map<std::string, ConfigSetting>& se
     if (line.ends_with('\r')) line.remove_suffix(1);
     line = trimmed(line);
     if (line.empty() || line.front() == '#') continue;
-    const std::string origin = lineOrigin(file.path, number);
+    const std::string path = formats::utf8ToCp1252(file.path);
     if (!isUtf8(line)) {
-      problems.push_back({{}, W("Linjen er ikke UTF-8-tekst"), origin});
+      problems.push_back({{}, W("Linjen er ikke UTF-8-tekst"), path, number});
       continue;
     }
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      problems.push_back({{}, W("Linjen mangler «=»: «") + shown(line, 60) + W("»"), origin});
+      problems.push_back({{}, W("Linjen mangler «=»: «") + shown(line, 60) + W("»"), path, number});
       continue;
     }
     const std::string_view key = trimmed(line.substr(0, equals));
     std::string_view value = trimmed(line.substr(equals + 1));
     if (!isKnownKey(key)) {
-      problems.push_back({{}, W("Ukjent nøkkel «") + shown(key, 60) + W("»"), origin});
+      problems.push_back({{}, W("Ukjent nøkkel «") + shown(key, 60) + W("»"), path, number});
       continue;
     }
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
@@ -120,7 +116,10 @@ std::string environmentOr(const char* name, const char* fallback) {
 
 Configuration readConfiguration(const std::vector<ConfigSource>& files, const EnvironmentLookup& environment) {
   Configuration configuration;
-  for (const ConfigSource& file : files) readFile(file, configuration.settings, configuration.problems);
+  for (const ConfigSource& file : files) {
+    configuration.files.push_back(file.path);
+    readFile(file, configuration.settings, configuration.problems);
+  }
   for (const char* key : kConfigKeys) {
     std::optional<std::string> value = environment(key);
     if (value && !value->empty()) configuration.settings[key] = ConfigSetting{std::move(*value), {}, 0};
@@ -137,14 +136,39 @@ std::vector<ConfigProblem> checkConfiguration(const Configuration& configuration
          return it->second.value;
        })) {
     const ConfigSetting& setting = settings.at(problem.variable);
-    if (!setting.path.empty()) problem.origin = lineOrigin(setting.path, setting.line);
+    if (!setting.path.empty()) {
+      problem.file = formats::utf8ToCp1252(setting.path);
+      problem.fileLine = setting.line;
+    }
     problems.push_back(std::move(problem));
   }
+  // Files in the order they were read; the environment's problems keep the variables' order.
+  const auto rank = [&](const ConfigProblem& problem) {
+    if (problem.file.empty()) return std::pair<std::size_t, int>(0, 0);
+    std::size_t index = 0;
+    while (index < configuration.files.size() && formats::utf8ToCp1252(configuration.files[index]) != problem.file) ++index;
+    return std::pair<std::size_t, int>(index + 1, problem.fileLine);
+  };
+  std::stable_sort(problems.begin(), problems.end(),
+                   [&](const ConfigProblem& a, const ConfigProblem& b) { return rank(a) < rank(b); });
   return problems;
 }
 
-std::string problemText(const ConfigProblem& problem) {
-  return problem.origin.empty() ? problem.line : problem.origin + ": " + problem.line;
+std::string problemsText(const std::vector<ConfigProblem>& problems) {
+  std::string text;
+  std::string_view headed;  // the file whose path heads the lines written last
+  for (const ConfigProblem& problem : problems) {
+    if (!text.empty()) text += '\n';
+    if (problem.file.empty() || problem.fileLine == 0) {
+      text += problem.file.empty() ? problem.line : problem.file + ": " + problem.line;
+      headed = {};
+      continue;
+    }
+    if (headed != problem.file) text += problem.file + ":\n";
+    text += "linje " + std::to_string(problem.fileLine) + ": " + problem.line;
+    headed = problem.file;
+  }
+  return text;
 }
 
 std::vector<std::string> configFilePaths() {

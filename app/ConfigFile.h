@@ -40,6 +40,8 @@ struct Configuration {
   // Lines of the files that set nothing: unknown keys, lines without "=", text that is not UTF-8,
   // files that cannot be read.
   std::vector<ConfigProblem> problems;
+  // The files read, lowest precedence first.
+  std::vector<std::string> files;
 };
 
 // Reads `files`, lowest precedence first (a later file's value replaces an earlier one's, and a
@@ -49,12 +51,14 @@ struct Configuration {
 // UTF-8 byte order mark and CR LF line ends are allowed. An empty value sets nothing.
 Configuration readConfiguration(const std::vector<ConfigSource>& files, const EnvironmentLookup& environment);
 
-// The file problems of `configuration`, then checkConfiguration's problems for its values, each
-// from a file naming that file and line in its `origin`.
+// The file problems of `configuration` and checkConfiguration's problems for its values, those of
+// a value from a file naming that file and line: the environment's first, then each file's in the
+// order of its lines.
 std::vector<ConfigProblem> checkConfiguration(const Configuration& configuration);
 
-// "PATH, linje N: " before a problem's line, or nothing for one from the environment.
-std::string problemText(const ConfigProblem& problem);
+// The problems as the operator reads them (Windows-1252): the environment's lines, then under each
+// file's path its lines as "linje N: ...".
+std::string problemsText(const std::vector<ConfigProblem>& problems);
 
 // The user's file ($XDG_CONFIG_HOME, else ~/.config) and the system's files ($XDG_CONFIG_DIRS,
 // else /etc/xdg), each .../brikkesjekk/brikkesjekk.conf, most important first.

@@ -108,12 +108,7 @@ void TfBrenuReridavuzuv::showEvent(QShowEvent* event) {
 }
 
 void TfBrenuReridavuzuv::showConfigurationProblems() {
-  std::string text;
-  for (const ConfigProblem& problem : configurationProblems_) {
-    if (!text.empty()) text += '\n';
-    text += problemText(problem);
-  }
-  ui::showMessage(text);
+  ui::showMessage(problemsText(configurationProblems_));
 }
 
 void TfBrenuReridavuzuv::Edit1Enter() {

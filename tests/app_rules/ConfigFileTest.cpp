@@ -34,9 +34,14 @@ std::vector<std::string> values(const app::Configuration& configuration) {
   return out;
 }
 
+// FILE:LINE: line for each problem (FILE alone for the whole file, nothing for the environment).
 std::vector<std::string> problemTexts(const std::vector<app::ConfigProblem>& problems) {
   std::vector<std::string> out;
-  for (const auto& problem : problems) out.push_back(app::problemText(problem));
+  for (const auto& problem : problems) {
+    std::string at = problem.file;
+    if (problem.fileLine != 0) at += ":" + std::to_string(problem.fileLine);
+    out.push_back(at.empty() ? problem.line : at + ": " + problem.line);
+  }
   return out;
 }
 
@@ -96,7 +101,7 @@ TEST(ConfigFile, LinesThatSetNothingAreNamedWithFileAndLine) {
                                     "https://events.example\n"
                                     "BRIKKESJEKK_LOG_DIR=/srv/l\xF8p\n"
                                     "BRIKKESJEKK_SOUND=0\n"}});
-  const std::string at = W(kUser + ", linje ");
+  const std::string at = kUser + ":";
   EXPECT_EQ(problemTexts(app::checkConfiguration(configuration)),
             (std::vector<std::string>{at + "1: " + W("Ukjent nøkkel «BRIKKESJEKK_EVENTURL»"),
                                       at + "2: " + W("Ukjent nøkkel «BRIKKESJEKK_PASSORD»"),
@@ -115,18 +120,35 @@ TEST(ConfigFile, FilesThatCannotBeReadAreNamedAndSkipped) {
   EXPECT_TRUE(configuration.settings.empty());
 }
 
-TEST(ConfigFile, ValuesPassTheSameChecksAsTheEnvironmentAndNameTheirLine) {
+TEST(ConfigFile, ValuesPassTheSameChecksAsTheEnvironmentAndAreListedByFileAndLine) {
   const auto configuration = read({{kSystem, "BRIKKESJEKK_CA_FILE=/nonexistent/ca.pem\n"},
-                                   {kUser, "# mine\nBRIKKESJEKK_EVENT_URL=ftp://events.example\n"}},
+                                   {kUser,
+                                    "# mine\n"
+                                    "BRIKKESJEKK_EVENT_URL=ftp://events.example\n"
+                                    "BRIKKESJEKK_EVENTURL=https://events.example\n"}},
                                   {{"BRIKKESJEKK_SERVICE_URL", "https://service.example:0"}});
   const auto problems = app::checkConfiguration(configuration);
   EXPECT_EQ(problemTexts(problems),
             (std::vector<std::string>{
-                W(kUser + ", linje 2: BRIKKESJEKK_EVENT_URL=\"ftp://events.example\" må begynne med http:// eller https://"),
                 W("BRIKKESJEKK_SERVICE_URL=\"https://service.example:0\" må ha et portnummer fra 1 til 65535"),
-                W(kSystem + ", linje 1: BRIKKESJEKK_CA_FILE=\"/nonexistent/ca.pem\" kan ikke leses")}));
-  ASSERT_EQ(problems.size(), 3u);
-  EXPECT_EQ(problems[0].variable, "BRIKKESJEKK_EVENT_URL");
+                W(kSystem + ":1: BRIKKESJEKK_CA_FILE=\"/nonexistent/ca.pem\" kan ikke leses"),
+                W(kUser + ":2: BRIKKESJEKK_EVENT_URL=\"ftp://events.example\" må begynne med http:// eller https://"),
+                W(kUser + ":3: Ukjent nøkkel «BRIKKESJEKK_EVENTURL»")}));
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_EQ(problems[2].variable, "BRIKKESJEKK_EVENT_URL");
+  EXPECT_EQ(problems[3].variable, "");
+
+  // As the operator reads them: each file's path once, above its lines.
+  std::vector<app::ConfigProblem> withUnreadable = problems;
+  withUnreadable.push_back({{}, "Filen kan ikke leses", "/etc/xdg/annen.conf", 0});
+  EXPECT_EQ(app::problemsText(withUnreadable),
+            W("BRIKKESJEKK_SERVICE_URL=\"https://service.example:0\" må ha et portnummer fra 1 til 65535\n" +
+              kSystem + ":\n"
+              "linje 1: BRIKKESJEKK_CA_FILE=\"/nonexistent/ca.pem\" kan ikke leses\n" +
+              kUser + ":\n"
+              "linje 2: BRIKKESJEKK_EVENT_URL=\"ftp://events.example\" må begynne med http:// eller https://\n"
+              "linje 3: Ukjent nøkkel «BRIKKESJEKK_EVENTURL»\n"
+              "/etc/xdg/annen.conf: Filen kan ikke leses"));
 }
 
 TEST(ConfigFile, FilesAreLookedForInTheUsersAndTheSystemsConfigurationFolders) {
