@@ -11,7 +11,8 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 export SOURCE_DATE_EPOCH
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIKKESJEKK_TESTS=OFF \
   -DBRIKKESJEKK_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target brikkesjekk brikkesjekk-package-files
+cmake --build "$BUILD" -j "$(nproc)" --target brikkesjekk brikkesjekk-servicesim brikkesjekk-readerpanel \
+  brikkesjekk-package-files
 rm -rf "$BUILD/_cpack"
 (cd "$BUILD" && cpack -G DEB -B "$PWD/_cpack" >/dev/null)
 deb=$(find "$BUILD/_cpack" -maxdepth 1 -name 'brikkesjekk_*.deb' | head -n 1)
