@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks a built Debian package: its control fields, its file list, the files themselves, the
-# program run from the unpacked package (--version, --help, an unknown option), and lintian.
+# program run from the unpacked package (--version, --help, an unknown option, the practice mode),
+# and lintian.
 # Usage: bash scripts/check-package.sh [PACKAGE.deb]  (default: the one scripts/package.sh made)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,9 +27,14 @@ done
 grep -q '(>= ' <<<"$depends" || fail "Depends carries no versions, so it was not computed: $depends"
 
 expected_files=$(cat <<LIST
+./etc/xdg/brikkesjekk/brikkesjekk.conf
 ./usr/bin/brikkesjekk
+./usr/lib/brikkesjekk/brikkesjekk-readerpanel
+./usr/lib/brikkesjekk/brikkesjekk-servicesim
 ./usr/lib/udev/rules.d/70-brikkesjekk-reader.rules
+./usr/share/applications/brikkesjekk-ovingsmodus.desktop
 ./usr/share/applications/brikkesjekk.desktop
+./usr/share/brikkesjekk/demo-data.json
 ./usr/share/doc/brikkesjekk/changelog.gz
 ./usr/share/doc/brikkesjekk/copyright
 $(for s in 16 22 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${s}x${s}/apps/brikkesjekk.png"; done)
@@ -53,6 +59,9 @@ for variable in BRIKKESJEKK_EVENT_URL BRIKKESJEKK_SERVICE_URL BRIKKESJEKK_JOURNA
   grep -q "$variable" <<<"$help" || fail "--help does not name $variable"
 done
 grep -q '^Bruk: brikkesjekk' <<<"$help" || fail "--help does not start with the usage line"
+for named in --ovingsmodus /etc/xdg/brikkesjekk/brikkesjekk.conf '~/.config/brikkesjekk/brikkesjekk.conf'; do
+  grep -qF -- "$named" <<<"$help" || fail "--help does not name $named"
+done
 status=0
 "$bin" --ukjent >"$root/out" 2>"$root/err" || status=$?
 [ "$status" = 2 ] || fail "an unknown option exited $status, not 2"
@@ -65,6 +74,69 @@ grep -qx 'Name=Brikkesjekk' "$desktop" || fail "desktop entry is not named Brikk
 grep -qx 'Categories=Utility;' "$desktop" || fail "desktop entry is not in Utility"
 grep -qx 'Exec=brikkesjekk' "$desktop" || fail "desktop entry does not start brikkesjekk"
 grep -qx 'Icon=brikkesjekk' "$desktop" || fail "desktop entry names another icon"
+practice_desktop="$root/usr/share/applications/brikkesjekk-ovingsmodus.desktop"
+desktop-file-validate "$practice_desktop" || fail "practice mode desktop entry is not valid"
+grep -qx 'Name=Brikkesjekk – øvingsmodus' "$practice_desktop" || fail "practice mode entry is misnamed"
+grep -qx 'Exec=brikkesjekk --ovingsmodus' "$practice_desktop" || fail "practice mode entry does not start --ovingsmodus"
+
+# The configuration template: a conffile, so that an upgrade keeps a club's edits; every setting
+# in it commented out, so that installing it changes nothing.
+conf="$root/etc/xdg/brikkesjekk/brikkesjekk.conf"
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles 2>/dev/null | grep -qx /etc/xdg/brikkesjekk/brikkesjekk.conf \
+  || fail "the configuration template is not a conffile"
+[ -z "$(grep -v '^#' "$conf" | grep -v '^$')" ] || fail "the configuration template sets something"
+for variable in BRIKKESJEKK_EVENT_URL BRIKKESJEKK_SERVICE_URL BRIKKESJEKK_JOURNAL_URL BRIKKESJEKK_CA_FILE; do
+  grep -q "^#$variable=" "$conf" || fail "the configuration template does not show $variable"
+done
+grep -qi passord "$conf" || fail "the configuration template does not say where passwords go"
+
+# The practice mode from the unpacked package, as its menu entry starts it: a demo chip typed on
+# its standard input reaches the panel, the check lands in the practice log, and when the station
+# ends its helpers end and their temporary folders go.
+practice_check() {
+  local dir tmp home out log station pid helpers=() i
+  dir=$(mktemp -d)
+  tmp="$dir/tmp" home="$dir/home"
+  mkdir -p "$tmp" "$home/runtime"
+  chmod 700 "$home/runtime"
+  mkfifo "$dir/in"
+  env -u BRIKKESJEKK_EVENT_URL -u BRIKKESJEKK_SERVICE_URL -u BRIKKESJEKK_JOURNAL_URL -u BRIKKESJEKK_CA_FILE \
+    -u BRIKKESJEKK_SYSFS_ROOT -u BRIKKESJEKK_DEV_ROOT -u BRIKKESJEKK_LOG_DIR \
+    QT_QPA_PLATFORM=offscreen BRIKKESJEKK_SOUND=0 TMPDIR="$tmp" HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
+    XDG_CONFIG_HOME="$home/config" XDG_CONFIG_DIRS="$root/etc/xdg" XDG_DATA_HOME="$home/data" \
+    "$bin" --ovingsmodus <"$dir/in" >"$dir/out" 2>"$dir/err" &
+  pid=$!
+  exec 4>"$dir/in"
+  for i in $(seq 1 300); do grep -q '^BRIKKESJEKK_LOG_DIR=' "$dir/out" && break; sleep 0.1; done
+  if ! grep -q '^BRIKKESJEKK_LOG_DIR=' "$dir/out"; then
+    fail "the practice mode did not start: $(tail -n 5 "$dir/err")"
+  else
+    read -r -a helpers <<<"$(cat /proc/"$pid"/task/*/children 2>/dev/null)"
+    [ "${#helpers[@]}" = 2 ] || fail "the practice mode runs ${#helpers[@]} helpers, not 2"
+    grep -qx "BRIKKESJEKK_LOG_DIR=$home/data/Brenu Vavava brikkesjekk/ovingsmodus" "$dir/out" \
+      || fail "the practice log is not in a folder of its own: $(grep LOG_DIR "$dir/out")"
+    echo "chip 4123451 4123451 300" >&4
+    log="$home/data/Brenu Vavava brikkesjekk/ovingsmodus"
+    for i in $(seq 1 200); do grep -qs ';4123451;4123451;' "$log"/checks-*.csv && break; sleep 0.1; done
+    grep -qs ';4123451;4123451;.*;Gyldig;' "$log"/checks-*.csv || fail "the practice station did not check the demo chip"
+  fi
+  exec 4>&-
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  for i in $(seq 1 100); do
+    local running=0 h
+    for h in "${helpers[@]}"; do
+      [ -e "/proc/$h" ] && [ "$(awk '{print $3}' "/proc/$h/stat" 2>/dev/null)" != Z ] && running=1
+    done
+    [ "$running" = 0 ] && [ -z "$(ls -A "$tmp")" ] && break
+    sleep 0.1
+  done
+  [ "$running" = 0 ] || fail "practice mode helpers still run after the station ended"
+  [ -z "$(ls -A "$tmp")" ] || fail "the practice mode left temporary files: $(ls -A "$tmp")"
+  rm -rf "$dir"
+}
+practice_check
+
 for s in 16 22 24 32 48 64 128 256; do
   file -b "$root/usr/share/icons/hicolor/${s}x${s}/apps/brikkesjekk.png" | grep -q "PNG image data, $s x $s," \
     || fail "icon ${s}x${s} is not a $s-pixel PNG"
