@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -201,6 +202,11 @@ TEST_F(PracticeMode, ADemoChipFromThePanelGetsItsVerdictAndClosingEndsEverything
   EXPECT_TRUE(f.pnOk->isVisible());
   EXPECT_TRUE(f.pnEier->isVisible());
   support::saveScreenshot(w.get(), "practice-station");
+  // On a real X server (e.g. Xvfb) the panel's window is on the same screen: the two together.
+  if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+    QTest::qWait(500);
+    support::saveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0), "practice-station-and-panel");
+  }
 
   // The check went to the practice log, not to the real one.
   const QString log = waitForLogLine(practiceLogFolder(), QStringLiteral("4123451"));
