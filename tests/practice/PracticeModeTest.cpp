@@ -94,8 +94,9 @@ class PracticeMode : public ::testing::Test {
     QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     savedRuntimeDir_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtimeDir().toUtf8());
-    // The real log folder the test runs give the station; the practice station must not use it.
-    realLogDir_ = qgetenv("BRIKKESJEKK_LOG_DIR");
+    // A real log folder, configured as a volunteer would; the practice station must not use it.
+    savedLogDir_ = qgetenv("BRIKKESJEKK_LOG_DIR");
+    qputenv("BRIKKESJEKK_LOG_DIR", realLogDir().toUtf8());
     app::TfBrenuReridavuzuv::readerCommandPause = 2ms;
     app::TfBrenuReridavuzuv::readerSearchInterval = 40ms;
   }
@@ -109,7 +110,8 @@ class PracticeMode : public ::testing::Test {
                              "BRIKKESJEKK_CA_FILE", "BRIKKESJEKK_SYSFS_ROOT", "BRIKKESJEKK_DEV_ROOT"}) {
       qunsetenv(name);
     }
-    if (!realLogDir_.isEmpty()) qputenv("BRIKKESJEKK_LOG_DIR", realLogDir_);
+    if (savedLogDir_.isEmpty()) qunsetenv("BRIKKESJEKK_LOG_DIR");
+    else qputenv("BRIKKESJEKK_LOG_DIR", savedLogDir_);
     app::TfBrenuReridavuzuv::readerCommandPause = 50ms;
     app::TfBrenuReridavuzuv::readerSearchInterval = 2000ms;
   }
@@ -119,10 +121,11 @@ class PracticeMode : public ::testing::Test {
   }
 
   QString runtimeDir() const { return home_.path() + QStringLiteral("/runtime"); }
+  QString realLogDir() const { return home_.path() + QStringLiteral("/real-log"); }
 
   QTemporaryDir temp_;
   QTemporaryDir home_;
-  QByteArray realLogDir_;
+  QByteArray savedLogDir_;
   QByteArray savedRuntimeDir_;
 };
 
@@ -211,14 +214,7 @@ TEST_F(PracticeMode, ADemoChipFromThePanelGetsItsVerdictAndClosingEndsEverything
   // The check went to the practice log, not to the real one.
   const QString log = waitForLogLine(practiceLogFolder(), QStringLiteral("4123451"));
   EXPECT_TRUE(log.contains(QStringLiteral(";4711;4123451;4123451;"))) << log.toStdString();
-  if (!realLogDir_.isEmpty()) {
-    for (const QString& file : leftIn(QString::fromUtf8(realLogDir_))) {
-      QFile real(file);
-      if (real.open(QIODevice::ReadOnly)) {
-        EXPECT_FALSE(real.readAll().contains(";4711;4123451;4123451;")) << file.toStdString();
-      }
-    }
-  }
+  EXPECT_EQ(leftIn(realLogDir()), QStringList());
 
   w->close();
   w.reset();
@@ -241,6 +237,13 @@ TEST_F(PracticeMode, TheCommandsHelpersEndAndCleanUpEvenWhenTheStationIsKilled) 
   environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home_.path() + QStringLiteral("/xdg"));
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // A volunteer's own configuration, which the practice station must not follow for its
+  // services or its log.
+  ASSERT_TRUE(QDir().mkpath(home_.path() + QStringLiteral("/config/brikkesjekk")));
+  QFile conf(home_.path() + QStringLiteral("/config/brikkesjekk/brikkesjekk.conf"));
+  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+  conf.write("BRIKKESJEKK_EVENT_URL=http://127.0.0.1:1\nBRIKKESJEKK_LOG_DIR=" + realLogDir().toUtf8() + "\n");
+  conf.close();
   QProcess station;
   station.setProcessEnvironment(environment);
   station.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -267,6 +270,7 @@ TEST_F(PracticeMode, TheCommandsHelpersEndAndCleanUpEvenWhenTheStationIsKilled) 
   const QString log = waitForLogLine(practiceLogFolder(), QStringLiteral("4123451"));
   EXPECT_TRUE(log.contains(QStringLiteral(";4123451;4123451;"))) << log.toStdString();
   EXPECT_TRUE(log.contains(QStringLiteral(";Gyldig;"))) << log.toStdString();
+  EXPECT_EQ(leftIn(realLogDir()), QStringList());
 
   station.kill();
   ASSERT_TRUE(station.waitForFinished(10000));
