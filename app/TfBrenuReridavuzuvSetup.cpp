@@ -53,7 +53,7 @@ void TfBrenuReridavuzuv::showNothingConfigured() {
       "\n"
       "Adressene settes i innstillingsfilen\n");
   if (!paths.empty()) text += formats::utf8ToCp1252(paths.front()) + "\n";
-  if (paths.size() > 1) text += W("(for alle brukere: ") + formats::utf8ToCp1252(paths.back()) + ")\n";
+  if (paths.size() > 1) text += W("(for alle brukere: ") + formats::utf8ToCp1252(paths[1]) + ")\n";
   text += W(
       "\n"
       "Øvingsmodus («Brikkesjekk – øvingsmodus» i menyen, eller brikkesjekk --ovingsmodus) viser "
