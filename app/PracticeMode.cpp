@@ -1,9 +1,11 @@
 // The practice mode: starting, watching and ending the two helper programs.
 #include "app/PracticeMode.h"
 
+#ifdef __linux__
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#endif
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 
 namespace app {
@@ -21,12 +22,17 @@ namespace {
 // A helper must never outlive the station, also when the station is killed: the kernel sends it
 // SIGTERM when the station's process ends, and each helper then removes its own temporary
 // folders. A station that ended before the helper got this far is caught by its parent check.
-std::function<void()> endWithStation() {
+// Elsewhere the helpers end when the station closes normally.
+void endWithStation(QProcess& process) {
+#ifdef __linux__
   const pid_t station = ::getpid();
-  return [station] {
+  process.setChildProcessModifier([station] {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != station) ::_exit(1);
-  };
+  });
+#else
+  (void)process;
+#endif
 }
 
 // Reads the helper's lines of the form NAME=value (and "slave ...") until `done` says all are
@@ -95,7 +101,7 @@ void PracticeMode::start(std::chrono::milliseconds timeout) {
   if (!programs_.demoData.isEmpty()) services_->setArguments({QStringLiteral("--data"), programs_.demoData});
   services_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   services_->setStandardInputFile(QProcess::nullDevice());
-  services_->setChildProcessModifier(endWithStation());
+  endWithStation(*services_);
   services_->start();
   const auto takeVariable = [this](const QString& line) {
     const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -113,7 +119,7 @@ void PracticeMode::start(std::chrono::milliseconds timeout) {
   reader_->setProgram(programs_.readerPanel);
   reader_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   if (input_ == ReaderInput::Forwarded) reader_->setInputChannelMode(QProcess::ForwardedInputChannel);
-  reader_->setChildProcessModifier(endWithStation());
+  endWithStation(*reader_);
   reader_->start();
   bool slave = false;
   readStartLines(
