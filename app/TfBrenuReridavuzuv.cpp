@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/CheckLog.h"
+#include "app/StartOverview.h"
 #include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
 #include "reader/TComPort.h"
@@ -39,6 +40,7 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
   createReaderLink();
   createServiceLink();
   createRecordLink();
+  createStartOverview();
   connectHandlers();
   connectStartListHandlers();
   FormCreate();
