@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "ui/Fonts.h"
 #include "ui/OverviewFilter.h"
 #include "ui/OverviewModel.h"
 
@@ -41,15 +42,16 @@ QTableView* listView(QAbstractItemModel* model, const char* name) {
 OverviewWindow::OverviewWindow(OverviewModel* unchecked, OverviewModel* checked, QWidget* owner)
     : QWidget(owner, Qt::Window), models_{unchecked, checked} {
   setObjectName(QStringLiteral("OverviewWindow"));
+  // Closing it only hides it; and an open overview never keeps the station running once the
+  // operator has closed the main window.
   setAttribute(Qt::WA_DeleteOnClose, false);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setFont(stationFont(9));
   resize(760, 560);
 
   count_ = new QLabel;
   count_->setObjectName(QStringLiteral("lbTelling"));
-  QFont heading = count_->font();
-  heading.setBold(true);
-  heading.setPixelSize(16);
-  count_->setFont(heading);
+  count_->setFont(stationFont(12, true));
 
   filter_ = new QLineEdit;
   filter_->setObjectName(QStringLiteral("filter"));

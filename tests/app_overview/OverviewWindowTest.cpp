@@ -427,9 +427,15 @@ TEST_F(Overview, CancelledLoginFetchesNothing) {
 
 TEST_F(Overview, TwentyThousandParticipants) {
   startServices(20000 - 7);
-  // 8,000 of them checked earlier today.
+  // 8,000 of them checked earlier today, one in fifty with an invalid chip.
   std::vector<std::vector<std::string>> lines;
-  for (int i = 0; i < 8000; ++i) lines.push_back(logLine("4711", chip(500000 + (i * 7) % 19993)));
+  for (int i = 0; i < 8000; ++i) {
+    lines.push_back(logLine("4711", chip(500000 + (i * 7) % 19993)));
+    if (i % 50 == 0) {
+      lines.back()[6] = "Ikke Gyldig brikke";
+      lines.back()[7] = "Ugyldig";
+    }
+  }
   writeLog(QDate::currentDate(), lines);
   openWindow();
   chooseEvent("4711-Testløp Ørsta IL");
