@@ -15,8 +15,9 @@ namespace app {
 void TfBrenuReridavuzuv::createStartOverview() {
   startOverview_ = std::make_unique<StartOverview>(form_, this);
   // Before the first check of this run is queued, so nothing is read twice or missed.
+  // No data folder known: there is no log to read (and the file system's root is not one).
   const QDate today = QDate::currentDate();
-  startOverview_->readLog(checkLog_->fileFor(today), today);
+  if (!checkLog_->folder().isEmpty()) startOverview_->readLog(checkLog_->fileFor(today), today);
   startOverview_->onFetchStartList = [this] { overviewFetchStartList(); };
   connect(form_.btoversikt, &QPushButton::clicked, this,
           [this] { ui::StationApplication::runGuarded([this] { btoversiktClick(); }); });

@@ -38,6 +38,7 @@
 #include "ui/Label.h"
 #include "ui/OnOffSwitch.h"
 #include "ui/OverviewWindow.h"
+#include "ui/SpeedButton.h"
 
 QT_BEGIN_NAMESPACE
 // Readable failures for the lists' rows.
@@ -282,6 +283,9 @@ TEST_F(Overview, CountsEveryKindOfCheckOfTheChosenEventTodayAndSurvivesARestart)
   // The lists updated as the checks came, without reopening the window.
   EXPECT_EQ(tabTitle(window, ui::OverviewWindow::Unchecked), QStringLiteral("Ikke sjekket (2)"));
   EXPECT_EQ(tabTitle(window, ui::OverviewWindow::Checked), QStringLiteral("Sjekket (5)"));
+  QStringList left;
+  for (const QStringList& row : shownRows(window->view(ui::OverviewWindow::Unchecked))) left << row[0];
+  EXPECT_EQ(left, (QStringList{"9", "106"}));
   const std::vector<QStringList> checkedBefore = shownRows(window->view(ui::OverviewWindow::Checked));
 
   // A restart: the new window counts the same from today's log once the list is back.
@@ -409,20 +413,43 @@ TEST_F(Overview, ListsFilterAndExport) {
   EXPECT_NE(error.find(formats::W("Listen kan ikke lagres")), std::string::npos) << error;
 }
 
-TEST_F(Overview, CancelledLoginFetchesNothing) {
+TEST_F(Overview, NoListIsHeldAfterACancelledLoginOrAFailedDownload) {
   startServices();
   openWindow();
   chooseEvent("4711-Testløp Ørsta IL");
   ui::OverviewWindow* window = openOverview();
   ASSERT_NE(window, nullptr);
+  auto* fetch = window->findChild<QPushButton*>(QStringLiteral("btHentStartliste"));
   sim->clearRequests();
-  ModalDriver driver;
-  driver.then(ModalDriver::clickButton(QStringLiteral("CancelBtn")));
-  QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btHentStartliste")), Qt::LeftButton);
-  EXPECT_EQ(driver.handled(), 1);
+  {
+    ModalDriver driver;
+    driver.then(ModalDriver::clickButton(QStringLiteral("CancelBtn")));
+    QTest::mouseClick(fetch, Qt::LeftButton);
+    EXPECT_EQ(driver.handled(), 1);
+  }
   EXPECT_TRUE(sim->requests(servicesim::SimHost::Event).empty());
   EXPECT_EQ(count(), "(skjult)");
-  EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("btHentStartliste"))->isVisible());
+  EXPECT_TRUE(fetch->isVisible());
+
+  // Logged in: the list comes. A reload that fails drops it, as it drops the participant table,
+  // so the overview never counts against a list that is gone.
+  w->brukernavn = "ola";
+  w->passord = "hemmelig 1";
+  QTest::mouseClick(fetch, Qt::LeftButton);
+  EXPECT_EQ(count(), "Sjekket: 0 av 7");
+  EXPECT_FALSE(fetch->isVisible());
+  sim->setFaults(servicesim::SimHost::Event, {.status = 500});
+  {
+    ModalDriver driver;
+    driver.then(ModalDriver::clickButton(QStringLiteral("OkButton")));
+    QTest::mouseClick(f().splokalhent, Qt::LeftButton);
+    ASSERT_EQ(driver.handled(), 1);
+    const QString shown = driver.seen()[0].texts.join(QLatin1Char(' '));
+    EXPECT_TRUE(shown.contains(QStringLiteral("500"))) << shown.toStdString();
+  }
+  EXPECT_EQ(count(), "(skjult)");
+  EXPECT_TRUE(fetch->isVisible());
+  EXPECT_EQ(tabTitle(window, ui::OverviewWindow::Unchecked), QStringLiteral("Ikke sjekket (0)"));
 }
 
 TEST_F(Overview, TwentyThousandParticipants) {
