@@ -151,7 +151,7 @@ BENCHMARK(BM_OneCheckInSet)->Unit(benchmark::kMicrosecond);
 void BM_OneCheckWindowOpen(benchmark::State& state) {
   Station station;
   station.overview->open();
-  QTest::qWaitForWindowExposed(station.overview->window());
+  if (!QTest::qWaitForWindowExposed(station.overview->window())) state.SkipWithError("window not shown");
   const QDateTime when = QDateTime::currentDateTime();
   std::vector<std::vector<std::string>> fields;
   for (int i = kCheckedBefore; i < kParticipants; ++i) fields.push_back(fieldsFor(i));
@@ -168,7 +168,7 @@ void BM_OpenOverview(benchmark::State& state) {
     auto station = std::make_unique<Station>();
     state.ResumeTiming();
     station->overview->open();
-    QTest::qWaitForWindowExposed(station->overview->window());
+    if (!QTest::qWaitForWindowExposed(station->overview->window())) state.SkipWithError("window not shown");
     station->overview->window()->repaint();
     state.PauseTiming();
     station.reset();
