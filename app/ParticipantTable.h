@@ -44,6 +44,8 @@ class ParticipantTable {
   const std::string& fieldText(Field field) const;
 
   std::size_t recordCount() const { return records_.size(); }
+  // The records in the order they were appended (for the start overview).
+  const Record& record(std::size_t i) const { return records_[i]; }
 
  private:
   bool open_ = false;

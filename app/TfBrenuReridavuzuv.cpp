@@ -7,6 +7,7 @@
 
 #include "app/CheckLog.h"
 #include "app/ConfigFile.h"
+#include "app/StartOverview.h"
 #include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
 #include "reader/TComPort.h"
@@ -41,6 +42,7 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(const StationSetup& setup, QWidget* paren
   createReaderLink();
   createServiceLink();
   createRecordLink();
+  createStartOverview();
   connectHandlers();
   connectStartListHandlers();
   FormCreate();

@@ -39,6 +39,7 @@ class TComDataPacket;
 namespace app {
 
 class CheckLog;
+class StartOverview;
 class VerdictPlayer;
 
 class TfBrenuReridavuzuv : public QWidget {
@@ -107,6 +108,14 @@ class TfBrenuReridavuzuv : public QWidget {
   CheckLog& checkLog() { return *checkLog_; }
   // Replaces the sound player; null makes the station silent.
   void setVerdictPlayer(std::unique_ptr<VerdictPlayer> player);
+
+  // --- The start overview (TfBrenuReridavuzuvOverview.cpp) -------------------------------------
+  // "Oversikt": opens the overview of who has been checked.
+  void btoversiktClick();
+  // "Hent startliste" in the overview: logs in if no credentials are held, then downloads the
+  // start list into the participant table, leaving local checking as it is.
+  void overviewFetchStartList();
+  StartOverview& startOverview() { return *startOverview_; }
 
   // Check state.
   std::string ektebrikkenr;
@@ -205,6 +214,9 @@ class TfBrenuReridavuzuv : public QWidget {
   std::unique_ptr<CheckLog> checkLog_;
   std::unique_ptr<VerdictPlayer> verdictPlayer_;
   void createRecordLink();
+  // Created after the check log: it reads today's log file before the first check.
+  std::unique_ptr<StartOverview> startOverview_;
+  void createStartOverview();
 
   ui::MainForm form_;
 };

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "app/CheckLog.h"
+#include "app/StartOverview.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "app/VerdictSound.h"
 #include "ui/BannerButton.h"
@@ -81,7 +82,11 @@ CheckSnapshot TfBrenuReridavuzuv::shownCheck(CheckStage stage) const {
 void TfBrenuReridavuzuv::sjekkferdig(CheckStage stage, const std::string& registeredStartnr) {
   CheckSnapshot s = shownCheck(stage);
   s.registeredStartnr = registeredStartnr;
-  checkLog_->append(QDateTime::currentDateTime(), checkLogFields(s));
+  const QDateTime when = QDateTime::currentDateTime();
+  const std::vector<std::string> fields = checkLogFields(s);
+  checkLog_->append(when, fields);
+  // The overview counts from the very line the log gets, as it does when it reads the log back.
+  startOverview_->record(when, fields);
   if (verdictPlayer_) verdictPlayer_->play(verdictSound(s));
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "app/StartOverview.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
 #include "formats/JsonDocument.h"
@@ -191,6 +192,7 @@ void TfBrenuReridavuzuv::cbeventuidSelect() {
   const std::size_t dash = text.find('-');
   form_.edArruid->setCaption(dash == std::string::npos ? text : text.substr(0, dash));
   form_.cbeventuid->repaint();
+  startOverview_->eventChosen(text);
 }
 
 // --- Owner lookup ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // registration of a chip that the service knows no owner for.
 #include <string>
 
+#include "app/StartOverview.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
 #include "formats/JsonDocument.h"
@@ -104,8 +105,10 @@ void TfBrenuReridavuzuv::splokalhentClick() {
   // failure a local check then says that the start list must be downloaded again, instead of
   // naming owners from a stale list.
   mem.close();
+  startOverview_->startListDropped();
+  const std::string eventUid = form_.edArruid->caption();
   const std::string reply = clients().IdEvent.getBytes(
-      service::startListUrl(hosts(), brukernavn, passord, form_.edArruid->caption()),
+      service::startListUrl(hosts(), brukernavn, passord, eventUid),
       service::requestBounds(service::Endpoint::StartList));
 
   const std::optional<formats::JsonDocument> document = formats::readJson(reply, 0);
@@ -139,6 +142,8 @@ void TfBrenuReridavuzuv::splokalhentClick() {
     }
     mem.append(values[0], values[1], values[2], values[3], values[4]);
   }
+  // Only a whole list is one the overview can count against.
+  startOverview_->startListHeld(eventUid, mem);
 }
 
 void TfBrenuReridavuzuv::btukjentClick() {

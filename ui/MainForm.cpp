@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <utility>
 #include <vector>
@@ -362,6 +363,27 @@ void MainForm::setupUi(QWidget* window) {
   // The highest-approved-number button would lie beneath the result area; it is raised above it
   // so that the operator can reach it in the window's top-right corner.
   LMDButton2->raise();
+
+  // The start overview's count, bar and button, right under the loading picture. Hidden until an
+  // event is chosen (the button) and its start list is held (the count and the bar). The button
+  // takes no focus, so a click on it never moves the focus out of the chip number field.
+  lbsjekket = label(panbrikke, "lbsjekket", {8, 374}, "Sjekket: 0 av 0", bold);
+  lbsjekket->setVisible(false);
+  pbsjekket = named(new QProgressBar(panbrikke), "pbsjekket");
+  pbsjekket->setGeometry(8, 394, 176, 6);
+  pbsjekket->setTextVisible(false);
+  pbsjekket->setRange(0, 1);
+  pbsjekket->setValue(0);
+  pbsjekket->setStyleSheet(QStringLiteral(
+      "QProgressBar { border: 1px solid #808080; background: white; }"
+      "QProgressBar::chunk { background: #008000; }"));
+  pbsjekket->setVisible(false);
+  btoversikt = named(new QPushButton(QStringLiteral("Oversikt"), panbrikke), "btoversikt");
+  btoversikt->setGeometry(192, 374, 71, 25);
+  btoversikt->setFont(regular);
+  btoversikt->setFocusPolicy(Qt::NoFocus);
+  btoversikt->setToolTip(QStringLiteral("Hvem er sjekket, og hvem er ikke"));
+  btoversikt->setVisible(false);
 
   // Tab order: settings group, battery replacement switch, reader status strip, chip entry area,
   // the window's own controls, then the result area.

@@ -4,6 +4,7 @@
 class QWidget;
 class QGroupBox;
 class QPushButton;
+class QProgressBar;
 
 namespace ui {
 
@@ -97,6 +98,12 @@ struct MainForm {
   Label* Label9 = nullptr;
   BannerButton* btBatteri_er_ok = nullptr;
   BannerButton* btBatteri_er_Ikke_ok = nullptr;
+
+  // The start overview in the chip entry area: how many of the start list have been checked, a
+  // thin bar of the same, and the button that opens the overview window.
+  Label* lbsjekket = nullptr;
+  QProgressBar* pbsjekket = nullptr;
+  QPushButton* btoversikt = nullptr;
 };
 
 }  // namespace ui
