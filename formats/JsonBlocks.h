@@ -18,6 +18,13 @@ struct Text {
   std::string_view view() const { return {reinterpret_cast<const char*>(this + 1), size}; }
 };
 
+// The order of a shape's lookup index: shorter names first, equal lengths by their bytes. Any
+// strict order would do; this one mostly decides on the lengths alone.
+inline int compareNames(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.empty() ? 0 : std::memcmp(a.data(), b.data(), a.size());
+}
+
 // Lists and objects keep their elements in one array when they have at most kPiece of them, so
 // that an element is one step away. Longer ones keep a table of pieces of kPiece elements each:
 // the reader then never needs a second array as long as the whole one while it closes a long
@@ -38,7 +45,7 @@ inline const JsonValue* elementAt(const Elements* e, const void* start, std::uin
 
 // The member names of an object in their order, shared by every object with the same sequence of
 // names (the participants of a start list all share one), with the lookup index: the position of
-// the first member of each distinct name, sorted by name.
+// the first member of each distinct name, sorted by compareNames.
 struct Shape {
   std::uint32_t count;
   std::uint32_t distinct;

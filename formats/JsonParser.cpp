@@ -117,6 +117,23 @@ double outOfRange(std::string_view integer, std::string_view fraction, long long
 }
 
 
+// Short names compare faster inline than through memcmp.
+bool sameBytes(const void* a, const void* b, std::size_t n) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  for (; n >= 8; n -= 8, x += 8, y += 8) {
+    std::uint64_t u;
+    std::uint64_t v;
+    std::memcpy(&u, x, sizeof u);
+    std::memcpy(&v, y, sizeof v);
+    if (u != v) return false;
+  }
+  for (; n > 0; --n) {
+    if (*x++ != *y++) return false;
+  }
+  return true;
+}
+
 // Whether the stored form of these bytes (see jsonblocks::Text) is the bytes themselves: they are
 // ASCII, two-byte forms and three-byte forms of units from 0x800 up, which decodeUtf8 takes as
 // they are and which encode back to the same bytes.
@@ -279,27 +296,47 @@ bool JsonParser::readNumber(JsonValue& out) {
   return true;
 }
 
-bool JsonParser::scanString(const char*& begin, const char*& end, bool& escaped) {
+bool JsonParser::scanString(const char*& begin, const char*& end, bool& escaped, bool& ascii) {
   // pos_ is at the opening quote. The content ends at the first quote that no backslash takes
-  // along: after a backslash the scan resumes two bytes on.
+  // along: a backslash takes the byte after it, whatever it is.
   const char* start = pos_ + 1;
-  const char* from = start;
-  const char* quote = nullptr;
+  const char* p = start;
   escaped = false;
+  std::uint64_t high = 0;  // the bytes passed over, or-ed: bit 7 set when one was not ASCII
   for (;;) {
-    if (quote == nullptr || quote < from) {
-      quote = static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end_ - from)));
-      if (quote == nullptr) return false;
+    // Eight bytes at a time up to the next quote or backslash: most strings have neither inside.
+    while (end_ - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t quotes = word ^ 0x2222222222222222ull;
+      const std::uint64_t backslashes = word ^ 0x5C5C5C5C5C5C5C5Cull;
+      constexpr std::uint64_t kLow = 0x0101010101010101ull;
+      constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+      // The lowest marked byte is the first zero byte of either; bytes above it may be marked
+      // wrongly, which does not matter.
+      const std::uint64_t found = ((quotes - kLow) & ~quotes & kHigh) |
+                                  ((backslashes - kLow) & ~backslashes & kHigh);
+      if (found != 0) {
+        const int before = std::countr_zero(found) / 8;  // bytes ahead of the quote or backslash
+        if (before > 0) high |= word & ((std::uint64_t{1} << (8 * before)) - 1);
+        p += before;
+        break;
+      }
+      high |= word;
+      p += 8;
     }
-    const auto* backslash =
-        static_cast<const char*>(std::memchr(from, '\\', static_cast<std::size_t>(quote - from)));
-    if (backslash == nullptr) break;
+    while (p < end_ && *p != '"' && *p != '\\') high |= static_cast<unsigned char>(*p++);
+    if (p >= end_) return false;
+    if (*p == '"') break;
     escaped = true;
-    from = backslash + 2;  // at most quote + 1, so never past the end
+    if (end_ - p <= 2) return false;  // no room for a closing quote after the escaped byte
+    high |= static_cast<unsigned char>(p[1]);
+    p += 2;
   }
   begin = start;
-  end = quote;
-  pos_ = quote + 1;
+  end = p;
+  pos_ = p + 1;
+  ascii = (high & 0x8080808080808080ull) == 0;
   return true;
 }
 
@@ -345,10 +382,10 @@ bool JsonParser::unescape(const char* begin, const char* end) {
   return true;
 }
 
-const Text* JsonParser::storeText(std::string_view bytes) {
+const Text* JsonParser::storeText(std::string_view bytes, bool ascii) {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   std::string_view form = bytes;
-  if (!isStoredForm(s, bytes.size())) {
+  if (!ascii && !isStoredForm(s, bytes.size())) {
     units_.resize(bytes.size());
     units_.resize(decodeUtf8(s, bytes.size(), units_.data()));
     stored_.clear();
@@ -366,7 +403,8 @@ bool JsonParser::readString(JsonValue& out) {
   const char* begin;
   const char* end;
   bool escaped;
-  if (!scanString(begin, end, escaped)) return false;
+  bool ascii;
+  if (!scanString(begin, end, escaped, ascii)) return false;
   std::string_view bytes(begin, static_cast<std::size_t>(end - begin));
   if (escaped) {
     if (!unescape(begin, end)) return false;
@@ -376,7 +414,7 @@ bool JsonParser::readString(JsonValue& out) {
     out.bits_ = JsonValue::tagged(JsonKind::String, 0);
     return true;
   }
-  const Text* text = storeText(bytes);
+  const Text* text = storeText(bytes, ascii && !escaped);
   if (text == nullptr) return false;
   out.bits_ = JsonValue::tagged(JsonKind::String, reinterpret_cast<std::uintptr_t>(text));
   return true;
@@ -386,17 +424,20 @@ const Text* JsonParser::readName(std::size_t position) {
   const char* begin;
   const char* end;
   bool escaped;
-  if (!scanString(begin, end, escaped)) return nullptr;
+  bool ascii;
+  if (!scanString(begin, end, escaped, ascii)) return nullptr;
   // Most objects have the names of the one before, in the same order: a name written as it is
   // stored is then known without a look into the table.
   if (!escaped && lastShape_ != nullptr && position < lastShape_->count) {
     const Text* guess = lastShape_->names()[position];
-    if (guess->view() == std::string_view(begin, static_cast<std::size_t>(end - begin))) return guess;
+    if (guess->size == static_cast<std::size_t>(end - begin) && sameBytes(guess + 1, begin, guess->size))
+      return guess;
   }
-  return internName(begin, end, escaped);
+  return internName(begin, end, escaped, ascii);
 }
 
-const Text* JsonParser::internName(const char* begin, const char* end, bool escaped) {
+const Text* JsonParser::internName(const char* begin, const char* end, bool escaped,
+                                   bool ascii) {
   const auto keyLength = static_cast<std::size_t>(end - begin);
   if (keyLength > std::numeric_limits<std::uint32_t>::max()) return nullptr;
 
@@ -419,7 +460,7 @@ const Text* JsonParser::internName(const char* begin, const char* end, bool esca
     if (!unescape(begin, end)) return nullptr;
     bytes = scratch_;
   }
-  const Text* name = storeText(bytes);
+  const Text* name = storeText(bytes, ascii && !escaped);
   if (name == nullptr) return nullptr;
 
   nameSlots_[slot] = NameSlot{begin, static_cast<std::uint32_t>(keyLength), hash, name};
@@ -563,7 +604,7 @@ const Shape* JsonParser::shapeOf(const Text* const* names, std::uint32_t count) 
   auto* first = reinterpret_cast<std::uint32_t*>(ownNames + count);
   for (std::uint32_t i = 0; i < count; ++i) first[i] = i;
   std::stable_sort(first, first + count, [ownNames](std::uint32_t a, std::uint32_t b) {
-    return ownNames[a]->view() < ownNames[b]->view();
+    return jsonblocks::compareNames(ownNames[a]->view(), ownNames[b]->view()) < 0;
   });
   const auto* last = std::unique(first, first + count, [ownNames](std::uint32_t a, std::uint32_t b) {
     return ownNames[a]->view() == ownNames[b]->view();

@@ -85,11 +85,13 @@ class JsonParser {
   bool readString(JsonValue& out);
   bool readList(JsonValue& out, unsigned depth);
   bool readObject(JsonValue& out, unsigned depth);
-  bool scanString(const char*& begin, const char*& end, bool& escaped);
+  // Finds the string at pos_ and moves past it; `ascii` tells whether all its bytes are ASCII.
+  bool scanString(const char*& begin, const char*& end, bool& escaped, bool& ascii);
   const jsonblocks::Text* readName(std::size_t position);
-  const jsonblocks::Text* internName(const char* begin, const char* end, bool escaped);
+  const jsonblocks::Text* internName(const char* begin, const char* end, bool escaped, bool ascii);
   bool unescape(const char* begin, const char* end);
-  const jsonblocks::Text* storeText(std::string_view bytes);
+  // Stores a text in its stored form; `ascii` says that the bytes are known to be ASCII.
+  const jsonblocks::Text* storeText(std::string_view bytes, bool ascii);
   // Moves the top `count` pending values into the arena after a header of `header` bytes; the
   // header's first field is an Elements record this fills in.
   std::byte* closeElements(std::size_t count, std::size_t header);

@@ -50,18 +50,35 @@ void forEachUnit(std::string_view bytes, F unit) {
 // A stored text as Windows-1252. A surrogate pair is one character (and never in Windows-1252),
 // a lone surrogate is a character missing from it as well.
 std::string textToCp1252(std::string_view bytes) {
-  if (isAscii(bytes)) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size());
+  std::string out(bytes.size(), '\0');
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t o = 0;
   bool afterHigh = false;  // the unit before was a high surrogate that still waits for its pair
-  forEachUnit(bytes, [&](char16_t u) {
+  for (std::size_t i = 0; i < n;) {
+    const unsigned c = s[i];
+    if (c < 0x80) {
+      out[o++] = static_cast<char>(c);
+      ++i;
+      afterHigh = false;
+      continue;
+    }
+    char16_t u;
+    if (c < 0xE0) {
+      u = static_cast<char16_t>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+    } else {
+      u = static_cast<char16_t>(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+      i += 3;
+    }
     if (afterHigh && u >= 0xDC00 && u <= 0xDFFF) {
       afterHigh = false;  // the pair's '?' is out already
-      return;
+      continue;
     }
     afterHigh = u >= 0xD800 && u <= 0xDBFF;
-    out.push_back(u < 0x80 ? static_cast<char>(u) : static_cast<char>(codePointToCp1252(u, '?')));
-  });
+    out[o++] = static_cast<char>(codePointToCp1252(u, '?'));
+  }
+  out.resize(o);
   return out;
 }
 
@@ -104,7 +121,7 @@ const JsonValue* JsonValue::member(std::string_view name) const {
   std::uint32_t hi = shape->distinct;
   while (lo < hi) {
     const std::uint32_t mid = lo + (hi - lo) / 2;
-    const int c = names[first[mid]]->view().compare(key);
+    const int c = jsonblocks::compareNames(names[first[mid]]->view(), key);
     if (c == 0) return jsonblocks::elementAt(&object->elements, object->start(), first[mid]);
     if (c < 0) {
       lo = mid + 1;

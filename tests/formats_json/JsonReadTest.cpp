@@ -104,6 +104,21 @@ TEST(JsonRead, StringsAndEscapes) {
   });
 }
 
+TEST(JsonRead, ALatin1ByteIsFoundWhereverItSitsInTheString) {
+  // Strings are scanned several bytes at a time: the byte may share its stretch with the closing
+  // quote, with an escape, or sit in a stretch of its own.
+  for (std::size_t before = 0; before < 18; ++before) {
+    for (std::size_t after = 0; after < 10; ++after) {
+      const std::string text = std::string(before, 'a') + "\xF8" + std::string(after, 'b');
+      const std::string expected = "[\"" + std::string(before, 'a') + "ø" + std::string(after, 'b');
+      EXPECT_EQ(readTree("[\"" + text + "\", 12345678901]"), expected + "\",12345678901]")
+          << before << " " << after;
+      EXPECT_EQ(readTree("[\"\\n" + text + "\\t\"]"), "[\"\n" + expected.substr(2) + "\t\"]")
+          << before << " " << after;
+    }
+  }
+}
+
 TEST(JsonRead, SurrogatePairEscapesGiveOneCharacter) {
   const auto doc = readJson(R"("\ud83d\ude00x")");
   ASSERT_TRUE(doc);
@@ -113,6 +128,11 @@ TEST(JsonRead, SurrogatePairEscapesGiveOneCharacter) {
   ASSERT_TRUE(lone);
   EXPECT_EQ(lone->root().text16(), std::u16string_view(u"\xD83D"));
   EXPECT_EQ(lone->root().asText(','), "?");
+  // A pair, then a low surrogate of its own: two characters Windows-1252 lacks.
+  const auto triple = readJson(R"("\ud83d\ude00\ude00")");
+  ASSERT_TRUE(triple);
+  EXPECT_EQ(triple->root().text16(), std::u16string_view(u"\U0001F600\xDE00"));
+  EXPECT_EQ(triple->root().asText(','), "??");
 }
 
 TEST(JsonRead, NulBytesAreDataNotTheEnd) {
