@@ -409,6 +409,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                              benchmark::GetTimeUnitMultiplier(run.time_unit));
       const auto peak = run.counters.find("peak_heap_bytes");
       if (peak != run.counters.end()) e.peakBytes = peak->second.value;
+      const auto perInput = run.counters.find("peak_per_input");
+      if (perInput != run.counters.end()) e.peakPerInput = perInput->second.value;
     }
   }
 
@@ -425,7 +427,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         std::printf("  %-16s %-10s %10.3f ms", document.c_str(), reader.c_str(), t * 1e3);
         if (reader != "Ours") std::printf("   ratio %5.2f", t / oursTime);
         else std::printf("              ");
-        if (e.peakBytes >= 0) std::printf("   peak heap %7.1f MB", e.peakBytes / 1e6);
+        if (e.peakBytes >= 0) {
+          std::printf("   peak heap %9.3f MB = %5.2f x input", e.peakBytes / 1e6, e.peakPerInput);
+        }
         std::printf("\n");
       }
     }
@@ -435,6 +439,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   struct Entry {
     std::vector<double> cpuSeconds;
     double peakBytes = -1;
+    double peakPerInput = 0;
   };
   static double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
