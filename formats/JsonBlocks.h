@@ -22,7 +22,21 @@ struct Text {
 // strict order would do; this one mostly decides on the lengths alone.
 inline int compareNames(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.empty() ? 0 : std::memcmp(a.data(), b.data(), a.size());
+  // Equal lengths: eight bytes at a time, compared as numbers (short names need no call).
+  const char* x = a.data();
+  const char* y = b.data();
+  std::size_t n = a.size();
+  for (; n >= 8; n -= 8, x += 8, y += 8) {
+    std::uint64_t u;
+    std::uint64_t v;
+    std::memcpy(&u, x, sizeof u);
+    std::memcpy(&v, y, sizeof v);
+    if (u != v) return u < v ? -1 : 1;
+  }
+  for (; n > 0; --n, ++x, ++y) {
+    if (*x != *y) return static_cast<unsigned char>(*x) < static_cast<unsigned char>(*y) ? -1 : 1;
+  }
+  return 0;
 }
 
 // Lists and objects keep their elements in one array when they have at most kPiece of them, so

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "formats/Cp1252.h"
 
 namespace formats {
@@ -273,6 +277,17 @@ bool JsonParser::readNumber(JsonValue& out) {
     std::uint64_t whole = 0;
     for (const char* d = integer; d < integerEnd; ++d) whole = whole * 10 + (*d - '0');
     value = static_cast<double>(whole);
+  } else if (exponent == exponentEnd &&
+             (integerEnd - integer) + (fractionEnd - fraction) <= 15) {
+    // A decimal of up to 15 digits is its digits, a whole number exact in a double, divided by a
+    // power of ten that is exact too: the one rounding of the division gives the nearest double,
+    // as the general conversion would.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    for (const char* d = integer; d < integerEnd; ++d) digits = digits * 10 + (*d - '0');
+    for (const char* d = fraction; d < fractionEnd; ++d) digits = digits * 10 + (*d - '0');
+    value = static_cast<double>(digits) / kPowers[fractionEnd - fraction];
   } else {
     // from_chars reads "." whatever the locale; it takes a "-" but not a "+".
     const auto r = std::from_chars(negative ? integer - 1 : integer, p, value,
@@ -296,6 +311,53 @@ bool JsonParser::readNumber(JsonValue& out) {
   return true;
 }
 
+namespace {
+
+// The first quote or backslash from p on, or `end`; `high` gets bit 7 set when a byte passed over
+// is not ASCII. Most strings have neither inside, so the bytes are looked at many at a time.
+const char* findQuoteOrBackslash(const char* p, const char* end, std::uint64_t& high) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
+    const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    if (stops != 0) {
+      const int before = std::countr_zero(stops);
+      if ((highs & ((1u << before) - 1)) != 0) high |= 0x80;
+      return p + before;
+    }
+    if (highs != 0) high |= 0x80;
+    p += 16;
+  }
+#endif
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t quotes = word ^ 0x2222222222222222ull;
+    const std::uint64_t backslashes = word ^ 0x5C5C5C5C5C5C5C5Cull;
+    constexpr std::uint64_t kLow = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    // The lowest marked byte is the first zero byte of either; bytes above it may be marked
+    // wrongly, which does not matter.
+    const std::uint64_t found = ((quotes - kLow) & ~quotes & kHigh) |
+                                ((backslashes - kLow) & ~backslashes & kHigh);
+    if (found != 0) {
+      const int before = std::countr_zero(found) / 8;
+      if (before > 0) high |= word & ((std::uint64_t{1} << (8 * before)) - 1);
+      return p + before;
+    }
+    high |= word;
+    p += 8;
+  }
+  while (p < end && *p != '"' && *p != '\\') high |= static_cast<unsigned char>(*p++);
+  return p;
+}
+
+}  // namespace
+
 bool JsonParser::scanString(const char*& begin, const char*& end, bool& escaped, bool& ascii) {
   // pos_ is at the opening quote. The content ends at the first quote that no backslash takes
   // along: a backslash takes the byte after it, whatever it is.
@@ -304,28 +366,7 @@ bool JsonParser::scanString(const char*& begin, const char*& end, bool& escaped,
   escaped = false;
   std::uint64_t high = 0;  // the bytes passed over, or-ed: bit 7 set when one was not ASCII
   for (;;) {
-    // Eight bytes at a time up to the next quote or backslash: most strings have neither inside.
-    while (end_ - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      const std::uint64_t quotes = word ^ 0x2222222222222222ull;
-      const std::uint64_t backslashes = word ^ 0x5C5C5C5C5C5C5C5Cull;
-      constexpr std::uint64_t kLow = 0x0101010101010101ull;
-      constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-      // The lowest marked byte is the first zero byte of either; bytes above it may be marked
-      // wrongly, which does not matter.
-      const std::uint64_t found = ((quotes - kLow) & ~quotes & kHigh) |
-                                  ((backslashes - kLow) & ~backslashes & kHigh);
-      if (found != 0) {
-        const int before = std::countr_zero(found) / 8;  // bytes ahead of the quote or backslash
-        if (before > 0) high |= word & ((std::uint64_t{1} << (8 * before)) - 1);
-        p += before;
-        break;
-      }
-      high |= word;
-      p += 8;
-    }
-    while (p < end_ && *p != '"' && *p != '\\') high |= static_cast<unsigned char>(*p++);
+    p = findQuoteOrBackslash(p, end_, high);
     if (p >= end_) return false;
     if (*p == '"') break;
     escaped = true;
