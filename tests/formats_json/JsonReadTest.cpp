@@ -166,6 +166,40 @@ TEST(JsonRead, Lists) {
   });
 }
 
+TEST(JsonRead, LongListsAndObjectsKeepEveryElementInPlace) {
+  // Lengths on both sides of where the reader stores elements in pieces, each list and object
+  // behind other open values so that its elements do not start at the beginning of the reader's
+  // working store; element i holds the number i.
+  for (const std::size_t n : {4095u, 4096u, 4097u, 8192u, 12289u}) {
+    std::string list = "[";
+    std::string object = "{";
+    for (std::size_t i = 0; i < n; ++i) {
+      list += std::to_string(i) + ",";
+      object += "\"k" + std::to_string(i % 5000) + "\":" + std::to_string(i) + ",";
+    }
+    const auto doc = readJson("[\"before\", " + list + "], {\"inner\":" + object + "}}, 7]");
+    ASSERT_TRUE(doc) << n;
+    const formats::JsonValue& root = doc->root();
+    ASSERT_EQ(root.count(), 4u);
+    const formats::JsonValue* l = root.at(1);
+    const formats::JsonValue* o = root.at(2)->member("inner");
+    ASSERT_EQ(l->count(), n);
+    ASSERT_EQ(o->count(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto at = static_cast<std::ptrdiff_t>(i);
+      ASSERT_EQ(l->at(at)->number(), static_cast<double>(i)) << n << " " << i;
+      ASSERT_EQ(o->at(at)->number(), static_cast<double>(i)) << n << " " << i;
+      ASSERT_EQ(o->nameAt(at), "k" + std::to_string(i % 5000)) << n << " " << i;
+    }
+    EXPECT_EQ(l->at(static_cast<std::ptrdiff_t>(n)), nullptr);
+    // Names repeat from k0 on after 5000 members: a lookup gives the first of each.
+    EXPECT_EQ(o->member("k0"), o->at(0));
+    EXPECT_EQ(o->member("k" + std::to_string((n - 1) % 5000)),
+              o->at(static_cast<std::ptrdiff_t>((n - 1) % 5000)));
+    EXPECT_EQ(root.at(3)->asText(','), "7");
+  }
+}
+
 TEST(JsonRead, Objects) {
   expectTable({
       {"{}", "{}"},
