@@ -28,7 +28,7 @@ void* JsonArena::allocate(std::size_t size, std::size_t align) {
     }
   }
   // Chunks double with what is already held, up to the largest size.
-  const std::size_t chunk = std::clamp(reserved_, kFirstChunk, kLargestChunk);
+  const std::size_t chunk = std::clamp(std::max(reserved_, firstChunk_), kFirstChunk, kLargestChunk);
   // A block larger than a quarter chunk gets a chunk of its own, so that the current chunk's
   // free room is not thrown away for it.
   if (size + align > chunk / 4) {
@@ -36,8 +36,7 @@ void* JsonArena::allocate(std::size_t size, std::size_t align) {
     std::byte* p = aligned(own.get());
     reserved_ += size + align;
     chunks_.push_back(std::move(own));
-    // Keep bumping in the current chunk; only shrinkLast needs to know the latest block, and a
-    // block of its own can be trimmed only in place, which is harmless.
+    // Bumping goes on in the current chunk.
     return p;
   }
   auto fresh = std::make_unique_for_overwrite<std::byte[]>(chunk);
@@ -48,11 +47,6 @@ void* JsonArena::allocate(std::size_t size, std::size_t align) {
   std::byte* p = next_;
   next_ = p + size;
   return p;
-}
-
-void JsonArena::shrinkLast(void* block, std::size_t size, std::size_t keep) {
-  auto* p = static_cast<std::byte*>(block);
-  if (p + size == next_) next_ = p + keep;
 }
 
 }  // namespace formats

@@ -13,6 +13,9 @@ namespace formats {
 class JsonArena {
  public:
   JsonArena() = default;
+  // The first chunk is made room for `firstChunk` bytes (within the usual chunk sizes), so that
+  // the tree of a small text fits the one chunk it is given.
+  explicit JsonArena(std::size_t firstChunk) : firstChunk_(firstChunk) {}
   JsonArena(JsonArena&&) noexcept = default;
   JsonArena& operator=(JsonArena&&) noexcept = default;
   JsonArena(const JsonArena&) = delete;
@@ -20,11 +23,6 @@ class JsonArena {
 
   // Uninitialised storage of `size` bytes aligned to `align` (a power of two, at most 16).
   void* allocate(std::size_t size, std::size_t align);
-
-  // Returns the tail of the latest allocation: after `allocate(n)` a call `shrinkLast(p, n, m)`
-  // keeps only the first m bytes, so a text can be given room for its longest form and then
-  // trimmed to what it really took.
-  void shrinkLast(void* block, std::size_t size, std::size_t keep);
 
   // Bytes taken from the heap so far (chunks, whole).
   std::size_t reservedBytes() const { return reserved_; }
@@ -34,6 +32,7 @@ class JsonArena {
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;
   std::size_t reserved_ = 0;
+  std::size_t firstChunk_ = 0;
 };
 
 }  // namespace formats

@@ -7,7 +7,9 @@
 namespace formats {
 
 std::optional<JsonDocument> readJson(std::string_view bytes) {
-  JsonArena arena;
+  // A tree takes about as many bytes as its text: texts as they are, an 8-byte value for each
+  // value of a few bytes of text.
+  JsonArena arena(bytes.size() + bytes.size() / 4);
   const JsonValue* root = JsonParser(bytes, arena).parse();
   if (root == nullptr) return std::nullopt;  // the arena, and all it held, goes here
   return JsonDocument(std::move(arena), root);

@@ -1,9 +1,15 @@
 // The JSON reading rules: values, numbers, strings and their escapes, lists, objects, name index.
 #include "formats/JsonParser.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "formats/Cp1252.h"
 
@@ -11,8 +17,10 @@ namespace formats {
 
 namespace {
 
-constexpr std::uint32_t kNone = JsonMember::kNoMember;
-constexpr std::uint32_t kLargestIndexKept = 64;
+using jsonblocks::kPiece;
+using jsonblocks::kPieceShift;
+using jsonblocks::Shape;
+using jsonblocks::Text;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -92,24 +100,6 @@ void appendUtf8Unit(std::string& out, unsigned cp) {
   }
 }
 
-// Decodes UTF-8 bytes into UTF-16 text in the arena, `prefix` bytes after the start of a block
-// aligned to `align`. Returns the first unit (nullptr for an empty text without prefix).
-char16_t* storeText(JsonArena& arena, std::string_view bytes, std::size_t prefix,
-                    std::size_t align, std::uint32_t& units) {
-  if (bytes.empty() && prefix == 0) {
-    units = 0;
-    return nullptr;
-  }
-  const std::size_t room = prefix + bytes.size() * sizeof(char16_t);
-  auto* block = static_cast<std::byte*>(arena.allocate(room, align));
-  auto* text = reinterpret_cast<char16_t*>(block + prefix);
-  const std::size_t n =
-      decodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text);
-  arena.shrinkLast(block, room, prefix + n * sizeof(char16_t));
-  units = static_cast<std::uint32_t>(n);
-  return text;
-}
-
 // A number the double range cannot hold: infinite when its magnitude is too large, zero when it
 // is too small. `integer` and `fraction` are the digits around the ".", `exponent` the value
 // after "e".
@@ -130,17 +120,87 @@ double outOfRange(std::string_view integer, std::string_view fraction, long long
   return negative ? -magnitude : magnitude;
 }
 
+
+// Short names compare faster inline than through memcmp.
+bool sameBytes(const void* a, const void* b, std::size_t n) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  for (; n >= 8; n -= 8, x += 8, y += 8) {
+    std::uint64_t u;
+    std::uint64_t v;
+    std::memcpy(&u, x, sizeof u);
+    std::memcpy(&v, y, sizeof v);
+    if (u != v) return false;
+  }
+  for (; n > 0; --n) {
+    if (*x++ != *y++) return false;
+  }
+  return true;
+}
+
+// Whether the stored form of these bytes (see jsonblocks::Text) is the bytes themselves: they are
+// ASCII, two-byte forms and three-byte forms of units from 0x800 up, which decodeUtf8 takes as
+// they are and which encode back to the same bytes.
+bool isStoredForm(const unsigned char* s, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, s + i, sizeof word);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    const unsigned c = s[i];
+    if (c < 0x80) {
+      ++i;
+    } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && isContinuation(s[i + 1])) {
+      i += 2;
+    } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && isContinuation(s[i + 1]) &&
+               isContinuation(s[i + 2]) &&
+               (((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6)) >= 0x800) {
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 JsonParser::JsonParser(std::string_view text, JsonArena& arena)
     : pos_(text.data()), end_(text.data() + text.size()), arena_(arena) {}
+
+JsonParser::~JsonParser() = default;
+
+void JsonParser::Pending::grow() { chunks_.push_back(std::make_unique_for_overwrite<JsonValue[]>(kPiece)); }
+
+void JsonParser::Pending::copyOut(std::size_t from, std::size_t n, JsonValue* to) const {
+  while (n > 0) {
+    const std::size_t within = from & (kPiece - 1);
+    const std::size_t take = std::min<std::size_t>(n, kPiece - within);
+    std::memcpy(static_cast<void*>(to), &chunks_[from >> kPieceShift][within], take * sizeof(JsonValue));
+    to += take;
+    from += take;
+    n -= take;
+  }
+}
+
+void JsonParser::Pending::truncate(std::size_t size) {
+  size_ = size;
+  // One chunk beyond the one in use stays, so that a list that keeps crossing a chunk's end does
+  // not allocate and free a chunk for each element.
+  const std::size_t keep = (size >> kPieceShift) + 2;
+  if (chunks_.size() > keep) chunks_.resize(keep);
+}
 
 const JsonValue* JsonParser::parse() {
   if (end_ - pos_ >= 3 && std::memcmp(pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
   JsonValue root;
   if (!readValue(root, 0)) return nullptr;
   auto* stored = static_cast<JsonValue*>(arena_.allocate(sizeof(JsonValue), alignof(JsonValue)));
-  std::memcpy(static_cast<void*>(stored), &root, sizeof root);
+  *stored = root;
   return stored;
 }
 
@@ -163,17 +223,15 @@ bool JsonParser::readValue(JsonValue& out, unsigned depth) {
   switch (*pos_) {
     case 't':
       if (!word("true")) return false;
-      out.kind_ = JsonKind::Boolean;
-      out.payload_.boolean = true;
+      out.bits_ = JsonValue::tagged(JsonKind::Boolean, 1);
       return true;
     case 'f':
       if (!word("false")) return false;
-      out.kind_ = JsonKind::Boolean;
-      out.payload_.boolean = false;
+      out.bits_ = JsonValue::tagged(JsonKind::Boolean, 0);
       return true;
     case 'n':
       if (!word("null")) return false;
-      out.kind_ = JsonKind::Null;
+      out.bits_ = JsonValue::tagged(JsonKind::Null, 0);
       return true;
     case '"': return readString(out);
     case '[': return readList(out, depth);
@@ -219,6 +277,17 @@ bool JsonParser::readNumber(JsonValue& out) {
     std::uint64_t whole = 0;
     for (const char* d = integer; d < integerEnd; ++d) whole = whole * 10 + (*d - '0');
     value = static_cast<double>(whole);
+  } else if (exponent == exponentEnd &&
+             (integerEnd - integer) + (fractionEnd - fraction) <= 15) {
+    // A decimal of up to 15 digits is its digits, a whole number exact in a double, divided by a
+    // power of ten that is exact too: the one rounding of the division gives the nearest double,
+    // as the general conversion would.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    for (const char* d = integer; d < integerEnd; ++d) digits = digits * 10 + (*d - '0');
+    for (const char* d = fraction; d < fractionEnd; ++d) digits = digits * 10 + (*d - '0');
+    value = static_cast<double>(digits) / kPowers[fractionEnd - fraction];
   } else {
     // from_chars reads "." whatever the locale; it takes a "-" but not a "+".
     const auto r = std::from_chars(negative ? integer - 1 : integer, p, value,
@@ -235,36 +304,80 @@ bool JsonParser::readNumber(JsonValue& out) {
     } else if (r.ec != std::errc() || r.ptr != p) {
       return false;
     }
-    out.kind_ = JsonKind::Number;
-    out.payload_.number = value;
+    out.bits_ = std::bit_cast<std::uint64_t>(value);
     return true;
   }
-  out.kind_ = JsonKind::Number;
-  out.payload_.number = negative ? -value : value;
+  out.bits_ = std::bit_cast<std::uint64_t>(negative ? -value : value);
   return true;
 }
 
-bool JsonParser::scanString(const char*& begin, const char*& end, bool& escaped) {
-  // pos_ is at the opening quote. The content ends at the first quote that no backslash takes
-  // along: after a backslash the scan resumes two bytes on.
-  const char* start = pos_ + 1;
-  const char* from = start;
-  const char* quote = nullptr;
-  escaped = false;
-  for (;;) {
-    if (quote == nullptr || quote < from) {
-      quote = static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end_ - from)));
-      if (quote == nullptr) return false;
+namespace {
+
+// The first quote or backslash from p on, or `end`; `high` gets bit 7 set when a byte passed over
+// is not ASCII. Most strings have neither inside, so the bytes are looked at many at a time.
+const char* findQuoteOrBackslash(const char* p, const char* end, std::uint64_t& high) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
+    const auto highs = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    if (stops != 0) {
+      const int before = std::countr_zero(stops);
+      if ((highs & ((1u << before) - 1)) != 0) high |= 0x80;
+      return p + before;
     }
-    const auto* backslash =
-        static_cast<const char*>(std::memchr(from, '\\', static_cast<std::size_t>(quote - from)));
-    if (backslash == nullptr) break;
+    if (highs != 0) high |= 0x80;
+    p += 16;
+  }
+#endif
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t quotes = word ^ 0x2222222222222222ull;
+    const std::uint64_t backslashes = word ^ 0x5C5C5C5C5C5C5C5Cull;
+    constexpr std::uint64_t kLow = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    // The lowest marked byte is the first zero byte of either; bytes above it may be marked
+    // wrongly, which does not matter.
+    const std::uint64_t found = ((quotes - kLow) & ~quotes & kHigh) |
+                                ((backslashes - kLow) & ~backslashes & kHigh);
+    if (found != 0) {
+      const int before = std::countr_zero(found) / 8;
+      if (before > 0) high |= word & ((std::uint64_t{1} << (8 * before)) - 1);
+      return p + before;
+    }
+    high |= word;
+    p += 8;
+  }
+  while (p < end && *p != '"' && *p != '\\') high |= static_cast<unsigned char>(*p++);
+  return p;
+}
+
+}  // namespace
+
+bool JsonParser::scanString(const char*& begin, const char*& end, bool& escaped, bool& ascii) {
+  // pos_ is at the opening quote. The content ends at the first quote that no backslash takes
+  // along: a backslash takes the byte after it, whatever it is.
+  const char* start = pos_ + 1;
+  const char* p = start;
+  escaped = false;
+  std::uint64_t high = 0;  // the bytes passed over, or-ed: bit 7 set when one was not ASCII
+  for (;;) {
+    p = findQuoteOrBackslash(p, end_, high);
+    if (p >= end_) return false;
+    if (*p == '"') break;
     escaped = true;
-    from = backslash + 2;  // at most quote + 1, so never past the end
+    if (end_ - p <= 2) return false;  // no room for a closing quote after the escaped byte
+    high |= static_cast<unsigned char>(p[1]);
+    p += 2;
   }
   begin = start;
-  end = quote;
-  pos_ = quote + 1;
+  end = p;
+  pos_ = p + 1;
+  ascii = (high & 0x8080808080808080ull) == 0;
   return true;
 }
 
@@ -310,29 +423,62 @@ bool JsonParser::unescape(const char* begin, const char* end) {
   return true;
 }
 
+const Text* JsonParser::storeText(std::string_view bytes, bool ascii) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::string_view form = bytes;
+  if (!ascii && !isStoredForm(s, bytes.size())) {
+    units_.resize(bytes.size());
+    units_.resize(decodeUtf8(s, bytes.size(), units_.data()));
+    stored_.clear();
+    for (const char16_t u : units_) appendUtf8Unit(stored_, u);
+    form = stored_;
+  }
+  if (form.size() > std::numeric_limits<std::uint32_t>::max()) return nullptr;
+  auto* text = static_cast<Text*>(arena_.allocate(sizeof(Text) + form.size(), alignof(Text)));
+  text->size = static_cast<std::uint32_t>(form.size());
+  std::memcpy(text + 1, form.data(), form.size());
+  return text;
+}
+
 bool JsonParser::readString(JsonValue& out) {
   const char* begin;
   const char* end;
   bool escaped;
-  if (!scanString(begin, end, escaped)) return false;
+  bool ascii;
+  if (!scanString(begin, end, escaped, ascii)) return false;
   std::string_view bytes(begin, static_cast<std::size_t>(end - begin));
   if (escaped) {
     if (!unescape(begin, end)) return false;
     bytes = scratch_;
   }
-  if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-  std::uint32_t units;
-  out.payload_.text = storeText(arena_, bytes, 0, alignof(char16_t), units);
-  out.kind_ = JsonKind::String;
-  out.count_ = units;
+  if (bytes.empty()) {
+    out.bits_ = JsonValue::tagged(JsonKind::String, 0);
+    return true;
+  }
+  const Text* text = storeText(bytes, ascii && !escaped);
+  if (text == nullptr) return false;
+  out.bits_ = JsonValue::tagged(JsonKind::String, reinterpret_cast<std::uintptr_t>(text));
   return true;
 }
 
-const char16_t* JsonParser::readName() {
+const Text* JsonParser::readName(std::size_t position) {
   const char* begin;
   const char* end;
   bool escaped;
-  if (!scanString(begin, end, escaped)) return nullptr;
+  bool ascii;
+  if (!scanString(begin, end, escaped, ascii)) return nullptr;
+  // Most objects have the names of the one before, in the same order: a name written as it is
+  // stored is then known without a look into the table.
+  if (!escaped && lastShape_ != nullptr && position < lastShape_->count) {
+    const Text* guess = lastShape_->names()[position];
+    if (guess->size == static_cast<std::size_t>(end - begin) && sameBytes(guess + 1, begin, guess->size))
+      return guess;
+  }
+  return internName(begin, end, escaped, ascii);
+}
+
+const Text* JsonParser::internName(const char* begin, const char* end, bool escaped,
+                                   bool ascii) {
   const auto keyLength = static_cast<std::size_t>(end - begin);
   if (keyLength > std::numeric_limits<std::uint32_t>::max()) return nullptr;
 
@@ -340,11 +486,11 @@ const char16_t* JsonParser::readName() {
   std::uint32_t hash = 2166136261u;
   for (const char* c = begin; c < end; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
 
-  if (names_.empty()) names_.resize(64);
-  std::size_t mask = names_.size() - 1;
+  if (nameSlots_.empty()) nameSlots_.resize(64);
+  std::size_t mask = nameSlots_.size() - 1;
   std::size_t slot = hash & mask;
-  while (names_[slot].name != nullptr) {
-    const NameSlot& s = names_[slot];
+  while (nameSlots_[slot].name != nullptr) {
+    const NameSlot& s = nameSlots_[slot];
     if (s.hash == hash && s.keyLength == keyLength && std::memcmp(s.key, begin, keyLength) == 0)
       return s.name;
     slot = (slot + 1) & mask;
@@ -355,24 +501,50 @@ const char16_t* JsonParser::readName() {
     if (!unescape(begin, end)) return nullptr;
     bytes = scratch_;
   }
-  // The length goes in the four bytes before the first unit (see JsonMember::nameView).
-  std::uint32_t units;
-  char16_t* name = storeText(arena_, bytes, sizeof(std::uint32_t), alignof(std::uint32_t), units);
-  std::memcpy(reinterpret_cast<std::byte*>(name) - sizeof units, &units, sizeof units);
+  const Text* name = storeText(bytes, ascii && !escaped);
+  if (name == nullptr) return nullptr;
 
-  names_[slot] = NameSlot{begin, static_cast<std::uint32_t>(keyLength), hash, name};
-  if (++nameCount_ * 2 > names_.size()) {
-    std::vector<NameSlot> grown(names_.size() * 2);
+  nameSlots_[slot] = NameSlot{begin, static_cast<std::uint32_t>(keyLength), hash, name};
+  if (++nameCount_ * 2 > nameSlots_.size()) {
+    std::vector<NameSlot> grown(nameSlots_.size() * 2);
     mask = grown.size() - 1;
-    for (const NameSlot& s : names_) {
+    for (const NameSlot& s : nameSlots_) {
       if (s.name == nullptr) continue;
       std::size_t i = s.hash & mask;
       while (grown[i].name != nullptr) i = (i + 1) & mask;
       grown[i] = s;
     }
-    names_.swap(grown);
+    nameSlots_.swap(grown);
   }
   return name;
+}
+
+std::byte* JsonParser::closeElements(std::size_t count, std::size_t header) {
+  const std::size_t base = values_.size() - count;
+  if (count <= kPiece) {
+    auto* block = static_cast<std::byte*>(
+        arena_.allocate(header + count * sizeof(JsonValue), alignof(JsonValue)));
+    values_.copyOut(base, count, reinterpret_cast<JsonValue*>(block + header));
+    values_.truncate(base);
+    *reinterpret_cast<jsonblocks::Elements*>(block) = {static_cast<std::uint32_t>(count), 0};
+    return block;
+  }
+  // A long list: its pieces are moved from the last to the first, each pending chunk going as
+  // soon as its values are in the arena.
+  const std::size_t pieces = (count + kPiece - 1) >> kPieceShift;
+  auto* block = static_cast<std::byte*>(
+      arena_.allocate(header + pieces * sizeof(JsonValue*), alignof(JsonValue*)));
+  auto* table = reinterpret_cast<JsonValue**>(block + header);
+  for (std::size_t p = pieces; p-- > 0;) {
+    const std::size_t from = p << kPieceShift;
+    const std::size_t n = std::min<std::size_t>(kPiece, count - from);
+    auto* piece = static_cast<JsonValue*>(arena_.allocate(n * sizeof(JsonValue), alignof(JsonValue)));
+    values_.copyOut(base + from, n, piece);
+    values_.truncate(base + from);
+    table[p] = piece;
+  }
+  *reinterpret_cast<jsonblocks::Elements*>(block) = {static_cast<std::uint32_t>(count), 1};
+  return block;
 }
 
 bool JsonParser::readList(JsonValue& out, unsigned depth) {
@@ -389,29 +561,22 @@ bool JsonParser::readList(JsonValue& out, unsigned depth) {
     }
     JsonValue element;
     if (!readValue(element, depth + 1)) return false;
-    values_.push_back(element);
+    values_.push(element);
     skipBlanks();
     if (pos_ < end_ && *pos_ == ',') ++pos_;
   }
   const std::size_t count = values_.size() - base;
   if (count > std::numeric_limits<std::uint32_t>::max()) return false;
-  JsonValue* elements = nullptr;
-  if (count > 0) {
-    elements = static_cast<JsonValue*>(
-        arena_.allocate(count * sizeof(JsonValue), alignof(JsonValue)));
-    std::memcpy(static_cast<void*>(elements), values_.data() + base, count * sizeof(JsonValue));
-    values_.resize(base);
-  }
-  out.kind_ = JsonKind::List;
-  out.count_ = static_cast<std::uint32_t>(count);
-  out.payload_.elements = elements;
+  const std::byte* block = count == 0 ? nullptr : closeElements(count, sizeof(jsonblocks::List));
+  out.bits_ = JsonValue::tagged(JsonKind::List, reinterpret_cast<std::uintptr_t>(block));
   return true;
 }
 
 bool JsonParser::readObject(JsonValue& out, unsigned depth) {
   if (depth >= kMaxDepth) return false;
   ++pos_;
-  const std::size_t base = members_.size();
+  const std::size_t base = values_.size();
+  const std::size_t nameBase = names_.size();
   for (;;) {
     skipBlanks();
     if (pos_ < end_ && *pos_ == '}') {
@@ -419,112 +584,88 @@ bool JsonParser::readObject(JsonValue& out, unsigned depth) {
       break;
     }
     if (pos_ == end_ || *pos_ != '"') return false;
-    const char16_t* name = readName();
+    const Text* name = readName(names_.size() - nameBase);
     if (name == nullptr) return false;
     skipBlanks();
     if (pos_ == end_ || *pos_ != ':') return false;
     ++pos_;
     JsonValue value;
     if (!readValue(value, depth + 1)) return false;
-    members_.push_back(JsonMember{name, kNone, kNone, value});
+    names_.push_back(name);
+    values_.push(value);
     skipBlanks();
     if (pos_ < end_ && *pos_ == ',') ++pos_;
   }
-  const std::size_t count = members_.size() - base;
-  if (count >= kNone) return false;
-  JsonMember* members = nullptr;
+  const std::size_t count = values_.size() - base;
+  if (count >= std::numeric_limits<std::uint32_t>::max()) return false;
+  std::byte* block = nullptr;
   if (count > 0) {
-    // Eight bytes before the members hold the root of the name index (see JsonValue.cpp).
-    auto* block = static_cast<std::byte*>(
-        arena_.allocate(8 + count * sizeof(JsonMember), alignof(JsonMember)));
-    members = reinterpret_cast<JsonMember*>(block + 8);
-    std::memcpy(static_cast<void*>(members), members_.data() + base, count * sizeof(JsonMember));
-    members_.resize(base);
-    const std::uint32_t root = buildIndex(members, static_cast<std::uint32_t>(count));
-    std::memcpy(block, &root, sizeof root);
+    const Shape* shape = shapeOf(names_.data() + nameBase, static_cast<std::uint32_t>(count));
+    names_.resize(nameBase);
+    block = closeElements(count, sizeof(jsonblocks::Object));
+    reinterpret_cast<jsonblocks::Object*>(block)->shape = shape;
   }
-  out.kind_ = JsonKind::Object;
-  out.count_ = static_cast<std::uint32_t>(count);
-  out.payload_.members = members;
+  out.bits_ = JsonValue::tagged(JsonKind::Object, reinterpret_cast<std::uintptr_t>(block));
   return true;
 }
 
 namespace {
 
-// Ordinal comparison of two UTF-16 names; interned names compare equal by address.
-int compareNames(const JsonMember& a, const JsonMember& b) {
-  if (a.name == b.name) return 0;
-  const std::u16string_view x = a.nameView();
-  const std::u16string_view y = b.nameView();
-  return x.compare(y);
+bool sameNames(const Shape* shape, const Text* const* names, std::uint32_t count) {
+  return shape->count == count &&
+         std::equal(names, names + count, shape->names());
+}
+
+std::size_t hashNames(const Text* const* names, std::uint32_t count) {
+  std::uint64_t h = count;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    h = (h ^ reinterpret_cast<std::uintptr_t>(names[i])) * 0x9E3779B97F4A7C15ull;
+  }
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 }  // namespace
 
-std::uint32_t JsonParser::buildIndex(JsonMember* members, std::uint32_t count) {
-  // Names are interned, so the same names in the same order are the same pointers, and the same
-  // insertions give the same tree.
-  bool same = lastIndex_.size() == count;
-  for (std::uint32_t i = 0; same && i < count; ++i) same = lastIndex_[i].name == members[i].name;
-  if (same) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      members[i].left = lastIndex_[i].left;
-      members[i].right = lastIndex_[i].right;
-      members[i].value.indexLevel_ = lastIndex_[i].level;
+const Shape* JsonParser::shapeOf(const Text* const* names, std::uint32_t count) {
+  if (lastShape_ != nullptr && sameNames(lastShape_, names, count)) return lastShape_;
+  if (shapes_.empty()) shapes_.resize(64);
+  std::size_t mask = shapes_.size() - 1;
+  const std::size_t hash = hashNames(names, count);
+  std::size_t slot = hash & mask;
+  while (shapes_[slot] != nullptr) {
+    if (sameNames(shapes_[slot], names, count)) return lastShape_ = shapes_[slot];
+    slot = (slot + 1) & mask;
+  }
+
+  auto* shape = static_cast<Shape*>(arena_.allocate(Shape::bytes(count), alignof(const Text*)));
+  auto* ownNames = reinterpret_cast<const Text**>(shape + 1);
+  std::copy(names, names + count, ownNames);
+  // The lookup index: positions sorted by name, the first position of equal names kept. The same
+  // name may be stored twice when it was written in two spellings, so names compare by bytes.
+  auto* first = reinterpret_cast<std::uint32_t*>(ownNames + count);
+  for (std::uint32_t i = 0; i < count; ++i) first[i] = i;
+  std::stable_sort(first, first + count, [ownNames](std::uint32_t a, std::uint32_t b) {
+    return jsonblocks::compareNames(ownNames[a]->view(), ownNames[b]->view()) < 0;
+  });
+  const auto* last = std::unique(first, first + count, [ownNames](std::uint32_t a, std::uint32_t b) {
+    return ownNames[a]->view() == ownNames[b]->view();
+  });
+  shape->count = count;
+  shape->distinct = static_cast<std::uint32_t>(last - first);
+
+  shapes_[slot] = shape;
+  if (++shapeCount_ * 2 > shapes_.size()) {
+    std::vector<const Shape*> grown(shapes_.size() * 2);
+    mask = grown.size() - 1;
+    for (const Shape* s : shapes_) {
+      if (s == nullptr) continue;
+      std::size_t i = hashNames(s->names(), s->count) & mask;
+      while (grown[i] != nullptr) i = (i + 1) & mask;
+      grown[i] = s;
     }
-    return lastRoot_;
+    shapes_.swap(grown);
   }
-  const std::uint32_t root = buildIndexAfresh(members, count);
-  // Records are small; a large object is not worth keeping a copy of its index for.
-  if (count > kLargestIndexKept) return root;
-  lastRoot_ = root;
-  lastIndex_.resize(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    lastIndex_[i] = {members[i].name, members[i].left, members[i].right,
-                     members[i].value.indexLevel_};
-  }
-  return lastRoot_;
-}
-
-std::uint32_t JsonParser::buildIndexAfresh(JsonMember* members, std::uint32_t count) {
-  std::uint32_t root = kNone;
-  for (std::uint32_t i = 0; i < count; ++i) root = insert(members, root, i);
-  return root;
-}
-
-// AA-tree insertion: descend, attach the new member as a leaf of level 1, then on the way back up
-// skew (turn a left child of equal level into the parent) and split (lift the middle of three
-// right-linked nodes of equal level). An equal name is refused, so the first member keeps it.
-std::uint32_t JsonParser::insert(JsonMember* m, std::uint32_t node, std::uint32_t member) {
-  auto level = [m](std::uint32_t n) -> unsigned { return n == kNone ? 0 : m[n].value.indexLevel_; };
-  if (node == kNone) {
-    m[member].left = m[member].right = kNone;
-    m[member].value.indexLevel_ = 1;
-    return member;
-  }
-  const int c = compareNames(m[member], m[node]);
-  if (c == 0) return node;
-  if (c < 0) {
-    m[node].left = insert(m, m[node].left, member);
-  } else {
-    m[node].right = insert(m, m[node].right, member);
-  }
-  // skew
-  const std::uint32_t left = m[node].left;
-  if (left != kNone && level(left) == level(node)) {
-    m[node].left = m[left].right;
-    m[left].right = node;
-    node = left;
-  }
-  // split
-  const std::uint32_t right = m[node].right;
-  if (right != kNone && m[right].right != kNone && level(m[right].right) == level(node)) {
-    m[node].right = m[right].left;
-    m[right].left = node;
-    ++m[right].value.indexLevel_;
-    node = right;
-  }
-  return node;
+  return lastShape_ = shape;
 }
 
 }  // namespace formats

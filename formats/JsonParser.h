@@ -3,11 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/JsonArena.h"
+#include "formats/JsonBlocks.h"
 #include "formats/JsonValue.h"
 
 namespace formats {
@@ -27,7 +29,8 @@ namespace formats {
 //   sequence is taken as one Windows-1252 character, so a service that sends Latin-1 or
 //   Windows-1252 instead of UTF-8 still gives the right Norwegian letters and nothing is lost.
 //   Three-byte forms of surrogates, which \u escapes of a surrogate pair give, are kept as UTF-16
-//   units, so such a pair becomes the character it encodes;
+//   units, so such a pair becomes the character it encodes; a text whose stored form would pass
+//   4 GiB fails the read;
 // - lists and objects take their commas optionally and accept one before the closing bracket
 //   ([1 2] and [1,2,] are two numbers), but not before the first element ([,1] fails); object
 //   member names must be strings;
@@ -39,6 +42,9 @@ class JsonParser {
   static constexpr unsigned kMaxDepth = 1000;
 
   JsonParser(std::string_view text, JsonArena& arena);
+  ~JsonParser();
+  JsonParser(const JsonParser&) = delete;
+  JsonParser& operator=(const JsonParser&) = delete;
 
   // The root value, allocated in the arena, or nullptr when the text cannot be read. After a
   // failure the arena may hold parts of the tree; the caller drops it.
@@ -49,7 +55,29 @@ class JsonParser {
     const char* key = nullptr;  // the name's bytes in the text, escapes unresolved
     std::uint32_t keyLength = 0;
     std::uint32_t hash = 0;
-    const char16_t* name = nullptr;
+    const jsonblocks::Text* name = nullptr;
+  };
+
+  // Elements and member values of the lists and objects still open, in chunks of kPiece values
+  // so that growing never copies what is there; each list or object moves its own into the
+  // arena when it closes.
+  class Pending {
+   public:
+    void push(JsonValue v) {
+      if ((size_ & (jsonblocks::kPiece - 1)) == 0 && (size_ >> jsonblocks::kPieceShift) == chunks_.size())
+        grow();
+      chunks_[size_ >> jsonblocks::kPieceShift][size_ & (jsonblocks::kPiece - 1)] = v;
+      ++size_;
+    }
+    std::size_t size() const { return size_; }
+    void copyOut(std::size_t from, std::size_t n, JsonValue* to) const;
+    // Drops every value from `size` on, and the chunks no longer needed but one.
+    void truncate(std::size_t size);
+
+   private:
+    void grow();
+    std::vector<std::unique_ptr<JsonValue[]>> chunks_;
+    std::size_t size_ = 0;
   };
 
   bool readValue(JsonValue& out, unsigned depth);
@@ -57,36 +85,35 @@ class JsonParser {
   bool readString(JsonValue& out);
   bool readList(JsonValue& out, unsigned depth);
   bool readObject(JsonValue& out, unsigned depth);
-  bool scanString(const char*& begin, const char*& end, bool& escaped);
-  const char16_t* readName();
+  // Finds the string at pos_ and moves past it; `ascii` tells whether all its bytes are ASCII.
+  bool scanString(const char*& begin, const char*& end, bool& escaped, bool& ascii);
+  const jsonblocks::Text* readName(std::size_t position);
+  const jsonblocks::Text* internName(const char* begin, const char* end, bool escaped, bool ascii);
   bool unescape(const char* begin, const char* end);
-  std::uint32_t buildIndex(JsonMember* members, std::uint32_t count);
-  std::uint32_t buildIndexAfresh(JsonMember* members, std::uint32_t count);
-  std::uint32_t insert(JsonMember* members, std::uint32_t node, std::uint32_t member);
+  // Stores a text in its stored form; `ascii` says that the bytes are known to be ASCII.
+  const jsonblocks::Text* storeText(std::string_view bytes, bool ascii);
+  // Moves the top `count` pending values into the arena after a header of `header` bytes; the
+  // header's first field is an Elements record this fills in.
+  std::byte* closeElements(std::size_t count, std::size_t header);
+  const jsonblocks::Shape* shapeOf(const jsonblocks::Text* const* names, std::uint32_t count);
   void skipBlanks();
 
   const char* pos_;
   const char* end_;
   JsonArena& arena_;
-  // Elements and members of the lists and objects still open, copied into the arena when their
-  // list or object closes, so that each one ends up in one exact-size array.
-  std::vector<JsonValue> values_;
-  std::vector<JsonMember> members_;
-  std::string scratch_;  // unescaped bytes of the string at hand
-  // Member names seen so far: each spelling is decoded and stored once per document.
-  std::vector<NameSlot> names_;
+  Pending values_;
+  std::vector<const jsonblocks::Text*> names_;  // names of the open objects' members
+  std::string scratch_;                         // unescaped bytes of the string at hand
+  std::u16string units_;                        // a text's units while it is brought to its stored form
+  std::string stored_;                          // the stored form when it differs from the bytes
+  // Member names seen so far: each spelling is brought to its stored form once per document.
+  std::vector<NameSlot> nameSlots_;
   std::size_t nameCount_ = 0;
-  // The name index of the latest object built afresh. The elements of a list are mostly objects
-  // with the same names in the same order; their index would come out link for link the same,
-  // so it is copied instead of being built by comparing names again.
-  struct IndexLinks {
-    const char16_t* name;
-    std::uint32_t left;
-    std::uint32_t right;
-    std::uint8_t level;
-  };
-  std::vector<IndexLinks> lastIndex_;
-  std::uint32_t lastRoot_ = JsonMember::kNoMember;
+  // Shapes made so far, by a hash of their names; the latest one is tried first, and its names
+  // foretell the names of the next object's members (the objects of a list mostly share them).
+  std::vector<const jsonblocks::Shape*> shapes_;
+  std::size_t shapeCount_ = 0;
+  const jsonblocks::Shape* lastShape_ = nullptr;
 };
 
 }  // namespace formats

@@ -1,106 +1,178 @@
 // JSON values: lookup through the objects' name index, elements, and conversion to station text.
 #include "formats/JsonValue.h"
 
-#include <cstring>
-
 #include "formats/Cp1252.h"
+#include "formats/JsonBlocks.h"
 #include "formats/JsonNumberText.h"
 
 namespace formats {
 
 namespace {
 
-// An object's member array is preceded by 8 bytes whose first four hold the position of the
-// root of its name index (see JsonParser).
-std::uint32_t indexRoot(const JsonMember* members) {
-  std::uint32_t root;
-  std::memcpy(&root, reinterpret_cast<const std::byte*>(members) - 8, sizeof root);
-  return root;
-}
+using jsonblocks::List;
+using jsonblocks::Object;
+using jsonblocks::Text;
 
-// Ordinal comparison of a Windows-1252 name, taken character by character as Unicode, with a
-// UTF-16 name: negative, zero or positive like memcmp.
-int compareName(std::string_view cp1252, std::u16string_view utf16) {
-  const std::size_t n = cp1252.size() < utf16.size() ? cp1252.size() : utf16.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto byte = static_cast<unsigned char>(cp1252[i]);
-    const char32_t a = byte < 0x80 ? byte : cp1252ToCodePoint(byte);
-    const char32_t b = utf16[i];
-    if (a != b) return a < b ? -1 : 1;
+bool isAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    if (word & 0x8080808080808080ull) return false;
   }
-  if (cp1252.size() == utf16.size()) return 0;
-  return cp1252.size() < utf16.size() ? -1 : 1;
+  for (; i < s.size(); ++i) {
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  }
+  return true;
 }
 
-// UTF-16 to Windows-1252. A surrogate pair is one character (and never in Windows-1252), a lone
-// surrogate is a character missing from it as well.
-std::string utf16ToCp1252(std::u16string_view text) {
-  std::string out;
-  out.resize(text.size());
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t u = text[i];
-    if (u < 0x80) {
-      out[n++] = static_cast<char>(u);
-    } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-               text[i + 1] <= 0xDFFF) {
-      out[n++] = '?';
+// Calls `unit` with each UTF-16 unit of a stored text (see jsonblocks::Text: every unit is one
+// to three well-formed bytes).
+template <typename F>
+void forEachUnit(std::string_view bytes, F unit) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned c = s[i];
+    if (c < 0x80) {
+      unit(static_cast<char16_t>(c));
       ++i;
+    } else if (c < 0xE0) {
+      unit(static_cast<char16_t>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F)));
+      i += 2;
     } else {
-      out[n++] = static_cast<char>(codePointToCp1252(u, '?'));
+      unit(static_cast<char16_t>(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F)));
+      i += 3;
     }
   }
-  out.resize(n);
+}
+
+// A stored text as Windows-1252. A surrogate pair is one character (and never in Windows-1252),
+// a lone surrogate is a character missing from it as well.
+std::string textToCp1252(std::string_view bytes) {
+  std::string out(bytes.size(), '\0');
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t o = 0;
+  bool afterHigh = false;  // the unit before was a high surrogate that still waits for its pair
+  for (std::size_t i = 0; i < n;) {
+    const unsigned c = s[i];
+    if (c < 0x80) {
+      out[o++] = static_cast<char>(c);
+      ++i;
+      afterHigh = false;
+      continue;
+    }
+    char16_t u;
+    if (c < 0xE0) {
+      u = static_cast<char16_t>(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+    } else {
+      u = static_cast<char16_t>(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+      i += 3;
+    }
+    if (afterHigh && u >= 0xDC00 && u <= 0xDFFF) {
+      afterHigh = false;  // the pair's '?' is out already
+      continue;
+    }
+    afterHigh = u >= 0xD800 && u <= 0xDBFF;
+    out[o++] = static_cast<char>(codePointToCp1252(u, '?'));
+  }
+  out.resize(o);
   return out;
+}
+
+// The bytes a name has in the document when it is given as station text: each Windows-1252
+// character as the one to three bytes of its unit. `buffer` holds them when they differ from the
+// name's own bytes.
+std::string_view storedForm(std::string_view cp1252, std::string& buffer) {
+  if (isAscii(cp1252)) return cp1252;
+  buffer.clear();
+  for (const char c : cp1252) {
+    const auto byte = static_cast<unsigned char>(c);
+    const char32_t cp = byte < 0x80 ? byte : cp1252ToCodePoint(byte);
+    if (cp < 0x80) {
+      buffer.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      buffer.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      buffer.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      buffer.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      buffer.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      buffer.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return buffer;
 }
 
 }  // namespace
 
-std::u16string_view JsonMember::nameView() const {
-  std::uint32_t length;
-  std::memcpy(&length, reinterpret_cast<const std::byte*>(name) - sizeof length, sizeof length);
-  return {name, length};
-}
-
 const JsonValue* JsonValue::member(std::string_view name) const {
-  if (kind_ != JsonKind::Object) return this;
-  if (count_ == 0) return nullptr;
-  const JsonMember* members = payload_.members;
-  std::uint32_t node = indexRoot(members);
-  while (node != JsonMember::kNoMember) {
-    const JsonMember& m = members[node];
-    const int c = compareName(name, m.nameView());
-    if (c == 0) return &m.value;
-    node = c < 0 ? m.left : m.right;
+  if (kind() != JsonKind::Object) return this;
+  const auto* object = static_cast<const Object*>(pointer());
+  if (object == nullptr) return nullptr;
+  std::string buffer;
+  const std::string_view key = storedForm(name, buffer);
+  // Binary search over the distinct names; each entry is the first member of its name.
+  const jsonblocks::Shape* shape = object->shape;
+  const Text* const* names = shape->names();
+  const std::uint32_t* first = shape->firstByName();
+  std::uint32_t lo = 0;
+  std::uint32_t hi = shape->distinct;
+  while (lo < hi) {
+    const std::uint32_t mid = lo + (hi - lo) / 2;
+    const int c = jsonblocks::compareNames(names[first[mid]]->view(), key);
+    if (c == 0) return jsonblocks::elementAt(&object->elements, object->start(), first[mid]);
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
   }
   return nullptr;
 }
 
 std::size_t JsonValue::count() const {
-  return kind_ == JsonKind::List || kind_ == JsonKind::Object ? count_ : 0;
+  const JsonKind k = kind();
+  if (k != JsonKind::List && k != JsonKind::Object) return 0;
+  // An empty list or object has no block; the count is the first field of both kinds of block.
+  const auto* elements = static_cast<const jsonblocks::Elements*>(pointer());
+  return elements == nullptr ? 0 : elements->count;
 }
 
 const JsonValue* JsonValue::at(std::ptrdiff_t i) const {
   if (i < 0 || static_cast<std::size_t>(i) >= count()) return nullptr;
-  if (kind_ == JsonKind::List) return &payload_.elements[i];
-  return &payload_.members[i].value;
+  const auto index = static_cast<std::uint32_t>(i);
+  if (kind() == JsonKind::List) {
+    const auto* list = static_cast<const List*>(pointer());
+    return jsonblocks::elementAt(&list->elements, list->start(), index);
+  }
+  const auto* object = static_cast<const Object*>(pointer());
+  return jsonblocks::elementAt(&object->elements, object->start(), index);
 }
 
 std::string JsonValue::nameAt(std::ptrdiff_t i) const {
-  if (kind_ != JsonKind::Object || i < 0 || static_cast<std::size_t>(i) >= count_) return {};
-  return utf16ToCp1252(payload_.members[i].nameView());
+  if (kind() != JsonKind::Object || i < 0 || static_cast<std::size_t>(i) >= count()) return {};
+  const auto* object = static_cast<const Object*>(pointer());
+  return textToCp1252(object->shape->names()[i]->view());
 }
 
-std::u16string_view JsonValue::text16() const {
-  if (kind_ != JsonKind::String) return {};
-  return {payload_.text, count_};
+std::u16string JsonValue::text16() const {
+  if (kind() != JsonKind::String || pointer() == nullptr) return {};
+  const std::string_view bytes = static_cast<const Text*>(pointer())->view();
+  std::u16string out;
+  out.reserve(bytes.size());
+  forEachUnit(bytes, [&out](char16_t u) { out.push_back(u); });
+  return out;
 }
 
 std::string JsonValue::asText(char decimalSeparator) const {
-  switch (kind_) {
-    case JsonKind::String: return utf16ToCp1252(text16());
-    case JsonKind::Number: return jsonNumberText(payload_.number, decimalSeparator);
-    case JsonKind::Boolean: return payload_.boolean ? "true" : "false";
+  switch (kind()) {
+    case JsonKind::String:
+      if (pointer() == nullptr) return {};
+      return textToCp1252(static_cast<const Text*>(pointer())->view());
+    case JsonKind::Number: return jsonNumberText(number(), decimalSeparator);
+    case JsonKind::Boolean: return boolean() ? "true" : "false";
     case JsonKind::Base:
     case JsonKind::Null:
     case JsonKind::List:

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,14 +11,16 @@
 
 namespace formats {
 
-struct JsonMember;
-
 // Values live inside their JsonDocument and are handed out as const pointers; they stay valid as
-// long as the document does. A value is 16 bytes: strings and names point at UTF-16 text in the
-// document, lists and objects at their element and member arrays.
+// long as the document does. A value is 8 bytes: a number is its double itself; every other kind
+// sits in the space of NaN bit patterns, which reading never produces, as a tag and a pointer to
+// its text, elements or members in the document (or the truth of a boolean).
 class JsonValue {
  public:
-  JsonKind kind() const { return kind_; }
+  JsonKind kind() const {
+    const auto top = static_cast<std::uint32_t>(bits_ >> 48);
+    return top < kTagged ? JsonKind::Number : static_cast<JsonKind>(top - kTagged);
+  }
 
   // On an object: the value of the first member whose name equals `name` exactly (ordinal,
   // case-sensitive), found through the object's name index, or nullptr when there is none.
@@ -48,48 +51,36 @@ class JsonValue {
 
   // The number of a number value, else 0. Numbers are held as doubles (the 64-bit range and
   // precision, which is all the 15-digit text form can show).
-  double number() const { return kind_ == JsonKind::Number ? payload_.number : 0.0; }
+  double number() const {
+    if (kind() != JsonKind::Number) return 0.0;
+    double d;
+    std::memcpy(&d, &bits_, sizeof d);
+    return d;
+  }
   // The truth of a boolean value, else false.
-  bool boolean() const { return kind_ == JsonKind::Boolean && payload_.boolean; }
+  bool boolean() const { return kind() == JsonKind::Boolean && (bits_ & kPayload) != 0; }
   // The UTF-16 text of a string value, else empty.
-  std::u16string_view text16() const;
+  std::u16string text16() const;
 
  private:
   friend class JsonParser;
 
-  JsonKind kind_ = JsonKind::Base;
-  // Level in the name index of the object member whose value this is (0 when not indexed). It
-  // sits here, in padding the value has anyway, to keep member records at 32 bytes.
-  std::uint8_t indexLevel_ = 0;
-  std::uint16_t unused_ = 0;
-  // Elements of a list, members of an object, UTF-16 units of a string.
-  std::uint32_t count_ = 0;
-  union Payload {
-    double number;
-    bool boolean;
-    const char16_t* text;
-    const JsonValue* elements;
-    const JsonMember* members;
-  } payload_{0.0};
+  // Tagged values have 0xFFF8 + their kind in the top 16 bits: negative NaNs with a payload, a bit
+  // pattern no number read from text has (reading gives finite numbers and infinities only).
+  static constexpr std::uint32_t kTagged = 0xFFF8;
+  static constexpr std::uint64_t kPayload = (std::uint64_t{1} << 48) - 1;
+
+  static constexpr std::uint64_t tagged(JsonKind kind, std::uint64_t payload) {
+    return (std::uint64_t{kTagged + static_cast<std::uint32_t>(kind)} << 48) | payload;
+  }
+  const void* pointer() const { return reinterpret_cast<const void*>(bits_ & kPayload); }
+
+  std::uint64_t bits_ = tagged(JsonKind::Base, 0);
 };
 
-static_assert(sizeof(JsonValue) == 16, "values are kept compact");
-
-// One member of an object: the name (shared by every member of the document with the same
-// spelling), its links in the object's name index, and the value.
-struct JsonMember {
-  // Interned UTF-16 name; its length is kept in the 4 bytes before the first unit.
-  const char16_t* name;
-  // Positions of the children in the object's AA tree, or kNoMember.
-  std::uint32_t left;
-  std::uint32_t right;
-  JsonValue value;
-
-  static constexpr std::uint32_t kNoMember = 0xFFFFFFFFu;
-
-  std::u16string_view nameView() const;
-};
-
-static_assert(sizeof(JsonMember) == 32, "member records are kept compact");
+static_assert(sizeof(JsonValue) == 8, "values are kept compact");
+static_assert(static_cast<unsigned>(JsonKind::Base) == 0 &&
+                  static_cast<unsigned>(JsonKind::Object) < 8,
+              "every kind but numbers fits the tag");
 
 }  // namespace formats

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fontconfig
   clang libclang-rt-14-dev
-  rapidjson-dev nlohmann-json3-dev libexpat1-dev libpugixml-dev
+  rapidjson-dev nlohmann-json3-dev libsimdjson-dev libexpat1-dev libpugixml-dev
   dpkg-dev file lintian desktop-file-utils man-db
   portaudio19-dev libasound2-dev libjack-jackd2-dev libcsv-dev
 )

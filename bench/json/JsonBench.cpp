@@ -1,16 +1,21 @@
 // Reads generated replies shaped like the start list (20,000 participants, about 5 MB) and the
 // event list (99 events) and walks them the way the station does, with our reader, RapidJSON's
-// DOM and nlohmann/json doing the same work. Also measures the heap our reader holds at its peak,
-// and reads the worst reply a list's 32 MB bound lets in: a list of one-digit numbers, the most
-// values per byte.
+// DOM, nlohmann/json and simdjson's on-demand API doing the same work; simdjson, which builds no
+// tree at all, stands for what this machine can do at best. Also measures the heap our reader and
+// RapidJSON hold at their peak, and reads the worst reply a list's 32 MB bound lets in: a list of
+// one-digit numbers, the most values per byte. At the end a summary gives, per document, the
+// median CPU time of each reader over the repetitions and our reader's ratio to each of the others.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
@@ -18,6 +23,7 @@
 #include "formats/Cp1252.h"
 #include "formats/JsonDocument.h"
 #include "formats/JsonNumberText.h"
+#include "json/SimdjsonWalk.h"
 
 // Every heap block made through operator new is counted, with its usable size, so that the
 // benchmark can report how much memory a read holds at its peak.
@@ -214,6 +220,13 @@ std::size_t walkNlohmann(const nlohmann::json& root, const char* const (&members
 }
 
 template <std::size_t N>
+void readSimd(benchmark::State& state, const std::string& text, const char* const (&members)[N]) {
+  const SimdjsonText padded(text);
+  for (auto _ : state) benchmark::DoNotOptimize(walkSimdjson(padded, members, N));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+template <std::size_t N>
 void readOurs(benchmark::State& state, const std::string& text, const char* const (&members)[N]) {
   std::size_t peak = 0;
   std::size_t tree = 0;
@@ -269,9 +282,11 @@ void readNlohmann(benchmark::State& state, const std::string& text,
 void BM_StartList_Ours(benchmark::State& s) { readOurs(s, startListText(), kParticipantMembers); }
 void BM_StartList_RapidJson(benchmark::State& s) { readRapid(s, startListText(), kParticipantMembers); }
 void BM_StartList_Nlohmann(benchmark::State& s) { readNlohmann(s, startListText(), kParticipantMembers); }
+void BM_StartList_Simdjson(benchmark::State& s) { readSimd(s, startListText(), kParticipantMembers); }
 void BM_EventList_Ours(benchmark::State& s) { readOurs(s, eventListText(), kEventMembers); }
 void BM_EventList_RapidJson(benchmark::State& s) { readRapid(s, eventListText(), kEventMembers); }
 void BM_EventList_Nlohmann(benchmark::State& s) { readNlohmann(s, eventListText(), kEventMembers); }
+void BM_EventList_Simdjson(benchmark::State& s) { readSimd(s, eventListText(), kEventMembers); }
 
 // "[1,2,...]" filling the lists' bound exactly: 16 Mi values in 32 MiB.
 const std::string& worstListText() {
@@ -325,15 +340,36 @@ void BM_WorstList32MiB_RapidJson(benchmark::State& state) {
   state.counters["peak_heap_bytes"] = static_cast<double>(peak);
   state.counters["peak_per_input"] = static_cast<double>(peak) / static_cast<double>(text.size());
 }
+void BM_WorstList32MiB_Nlohmann(benchmark::State& state) {
+  const std::string& text = worstListText();
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    const std::size_t before = gLive;
+    gPeak = before;
+    const auto doc = nlohmann::json::parse(text.begin(), text.end());
+    benchmark::DoNotOptimize(doc.size());
+    peak = gPeak - before;
+  }
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+  state.counters["peak_per_input"] = static_cast<double>(peak) / static_cast<double>(text.size());
+}
+void BM_WorstList32MiB_Simdjson(benchmark::State& state) {
+  const SimdjsonText text(worstListText());
+  for (auto _ : state) benchmark::DoNotOptimize(countSimdjsonList(text));
+}
 
 BENCHMARK(BM_StartList_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartList_RapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartList_Nlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartList_Simdjson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventList_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EventList_RapidJson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EventList_Nlohmann)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventList_Simdjson)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstList32MiB_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstList32MiB_RapidJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstList32MiB_Nlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstList32MiB_Simdjson)->Unit(benchmark::kMillisecond);
 
 // Lookup in one object of n members whose names arrive in sorted order, the worst order for an
 // unbalanced tree: with the balanced name index the time per lookup grows with log n.
@@ -357,6 +393,69 @@ void BM_MemberLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_MemberLookup)->RangeMultiplier(100)->Range(10, 100000);
 
+// The console report, and behind it a summary per document: each reader's median CPU time over the
+// repetitions (or the one run), its peak heap where it was measured, and our reader's ratio to it.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
+      const auto split = name.rfind('_');
+      if (name.rfind("BM_", 0) != 0 || split == std::string::npos || split < 3) continue;
+      Entry& e = entries_[name.substr(3, split - 3)][name.substr(split + 1)];
+      e.cpuSeconds.push_back(run.GetAdjustedCPUTime() /
+                             benchmark::GetTimeUnitMultiplier(run.time_unit));
+      const auto peak = run.counters.find("peak_heap_bytes");
+      if (peak != run.counters.end()) e.peakBytes = peak->second.value;
+      const auto perInput = run.counters.find("peak_per_input");
+      if (perInput != run.counters.end()) e.peakPerInput = perInput->second.value;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nSummary (median CPU time; ratio = the other reader's time / ours, above 1 "
+                "when ours is faster)\n");
+    for (auto& [document, readers] : entries_) {
+      const auto ours = readers.find("Ours");
+      if (ours == readers.end()) continue;
+      const double oursTime = median(ours->second.cpuSeconds);
+      for (auto& [reader, e] : readers) {
+        const double t = median(e.cpuSeconds);
+        std::printf("  %-16s %-10s %10.3f ms", document.c_str(), reader.c_str(), t * 1e3);
+        if (reader != "Ours") std::printf("   ratio %5.2f", t / oursTime);
+        else std::printf("              ");
+        if (e.peakBytes >= 0) {
+          std::printf("   peak heap %9.3f MB = %5.2f x input", e.peakBytes / 1e6, e.peakPerInput);
+        }
+        std::printf("\n");
+      }
+    }
+  }
+
+ private:
+  struct Entry {
+    std::vector<double> cpuSeconds;
+    double peakBytes = -1;
+    double peakPerInput = 0;
+  };
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  std::map<std::string, std::map<std::string, Entry>> entries_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -104,6 +104,21 @@ TEST(JsonRead, StringsAndEscapes) {
   });
 }
 
+TEST(JsonRead, ALatin1ByteIsFoundWhereverItSitsInTheString) {
+  // Strings are scanned several bytes at a time: the byte may share its stretch with the closing
+  // quote, with an escape, or sit in a stretch of its own.
+  for (std::size_t before = 0; before < 18; ++before) {
+    for (std::size_t after = 0; after < 10; ++after) {
+      const std::string text = std::string(before, 'a') + "\xF8" + std::string(after, 'b');
+      const std::string expected = "[\"" + std::string(before, 'a') + "ø" + std::string(after, 'b');
+      EXPECT_EQ(readTree("[\"" + text + "\", 12345678901]"), expected + "\",12345678901]")
+          << before << " " << after;
+      EXPECT_EQ(readTree("[\"\\n" + text + "\\t\"]"), "[\"\n" + expected.substr(2) + "\t\"]")
+          << before << " " << after;
+    }
+  }
+}
+
 TEST(JsonRead, SurrogatePairEscapesGiveOneCharacter) {
   const auto doc = readJson(R"("\ud83d\ude00x")");
   ASSERT_TRUE(doc);
@@ -113,6 +128,11 @@ TEST(JsonRead, SurrogatePairEscapesGiveOneCharacter) {
   ASSERT_TRUE(lone);
   EXPECT_EQ(lone->root().text16(), std::u16string_view(u"\xD83D"));
   EXPECT_EQ(lone->root().asText(','), "?");
+  // A pair, then a low surrogate of its own: two characters Windows-1252 lacks.
+  const auto triple = readJson(R"("\ud83d\ude00\ude00")");
+  ASSERT_TRUE(triple);
+  EXPECT_EQ(triple->root().text16(), std::u16string_view(u"\U0001F600\xDE00"));
+  EXPECT_EQ(triple->root().asText(','), "??");
 }
 
 TEST(JsonRead, NulBytesAreDataNotTheEnd) {
@@ -144,6 +164,40 @@ TEST(JsonRead, Lists) {
       {"\x01[\x1F" "1\x7F]", nullptr},    // 0x7F is not a blank
       {"\x01[\x1F" "1\x20]", "[1]"},      // every byte up to 32 is
   });
+}
+
+TEST(JsonRead, LongListsAndObjectsKeepEveryElementInPlace) {
+  // Lengths on both sides of where the reader stores elements in pieces, each list and object
+  // behind other open values so that its elements do not start at the beginning of the reader's
+  // working store; element i holds the number i.
+  for (const std::size_t n : {4095u, 4096u, 4097u, 8192u, 12289u}) {
+    std::string list = "[";
+    std::string object = "{";
+    for (std::size_t i = 0; i < n; ++i) {
+      list += std::to_string(i) + ",";
+      object += "\"k" + std::to_string(i % 5000) + "\":" + std::to_string(i) + ",";
+    }
+    const auto doc = readJson("[\"before\", " + list + "], {\"inner\":" + object + "}}, 7]");
+    ASSERT_TRUE(doc) << n;
+    const formats::JsonValue& root = doc->root();
+    ASSERT_EQ(root.count(), 4u);
+    const formats::JsonValue* l = root.at(1);
+    const formats::JsonValue* o = root.at(2)->member("inner");
+    ASSERT_EQ(l->count(), n);
+    ASSERT_EQ(o->count(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto at = static_cast<std::ptrdiff_t>(i);
+      ASSERT_EQ(l->at(at)->number(), static_cast<double>(i)) << n << " " << i;
+      ASSERT_EQ(o->at(at)->number(), static_cast<double>(i)) << n << " " << i;
+      ASSERT_EQ(o->nameAt(at), "k" + std::to_string(i % 5000)) << n << " " << i;
+    }
+    EXPECT_EQ(l->at(static_cast<std::ptrdiff_t>(n)), nullptr);
+    // Names repeat from k0 on after 5000 members: a lookup gives the first of each.
+    EXPECT_EQ(o->member("k0"), o->at(0));
+    EXPECT_EQ(o->member("k" + std::to_string((n - 1) % 5000)),
+              o->at(static_cast<std::ptrdiff_t>((n - 1) % 5000)));
+    EXPECT_EQ(root.at(3)->asText(','), "7");
+  }
 }
 
 TEST(JsonRead, Objects) {

@@ -16,7 +16,7 @@ inline std::string treeText(const formats::JsonValue& v) {
     case JsonKind::Number: return v.asText('.');
     case JsonKind::String: {
       std::string out = "\"";
-      const std::u16string_view t = v.text16();
+      const std::u16string t = v.text16();
       for (std::size_t i = 0; i < t.size(); ++i) {
         char32_t c = t[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF)

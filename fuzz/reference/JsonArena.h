@@ -1,0 +1,40 @@
+// Bump allocator that holds every node and text of one JSON document and frees them all at once.
+// The earlier reader, kept unchanged (namespace aside) as what json_diff_fuzz compares with.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace reference_json {
+
+// A document's values, member records and texts are carved out of a few large chunks instead of
+// one heap block each: reading a start list of tens of thousands of participants then costs a few
+// dozen allocations, and releasing the document releases everything in one sweep.
+class JsonArena {
+ public:
+  JsonArena() = default;
+  JsonArena(JsonArena&&) noexcept = default;
+  JsonArena& operator=(JsonArena&&) noexcept = default;
+  JsonArena(const JsonArena&) = delete;
+  JsonArena& operator=(const JsonArena&) = delete;
+
+  // Uninitialised storage of `size` bytes aligned to `align` (a power of two, at most 16).
+  void* allocate(std::size_t size, std::size_t align);
+
+  // Returns the tail of the latest allocation: after `allocate(n)` a call `shrinkLast(p, n, m)`
+  // keeps only the first m bytes, so a text can be given room for its longest form and then
+  // trimmed to what it really took.
+  void shrinkLast(void* block, std::size_t size, std::size_t keep);
+
+  // Bytes taken from the heap so far (chunks, whole).
+  std::size_t reservedBytes() const { return reserved_; }
+
+ private:
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::byte* next_ = nullptr;
+  std::byte* end_ = nullptr;
+  std::size_t reserved_ = 0;
+};
+
+}  // namespace reference_json
