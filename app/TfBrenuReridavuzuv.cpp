@@ -6,6 +6,9 @@
 #include <QTimer>
 
 #include "app/CheckLog.h"
+#include "app/OutboxListWindow.h"
+#include "app/OutboxSender.h"
+#include "app/OutboxStore.h"
 #include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
 #include "reader/TComPort.h"
@@ -39,6 +42,7 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
   createReaderLink();
   createServiceLink();
   createRecordLink();
+  createOutboxLink();
   connectHandlers();
   connectStartListHandlers();
   FormCreate();
@@ -50,6 +54,8 @@ TfBrenuReridavuzuv::~TfBrenuReridavuzuv() {
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   Timer1.disconnect(this);
   Timer2.disconnect(this);
+  // The sender's thread goes before the clients and the log its results would reach.
+  outboxLink_.reset();
 }
 
 void TfBrenuReridavuzuv::connectHandlers() {

@@ -78,9 +78,11 @@ CheckSnapshot TfBrenuReridavuzuv::shownCheck(CheckStage stage) const {
   return s;
 }
 
-void TfBrenuReridavuzuv::sjekkferdig(CheckStage stage, const std::string& registeredStartnr) {
+void TfBrenuReridavuzuv::sjekkferdig(CheckStage stage, const std::string& registeredStartnr,
+                                     const std::string& registrationOutcome) {
   CheckSnapshot s = shownCheck(stage);
   s.registeredStartnr = registeredStartnr;
+  s.registrationOutcome = registrationOutcome;
   checkLog_->append(QDateTime::currentDateTime(), checkLogFields(s));
   if (verdictPlayer_) verdictPlayer_->play(verdictSound(s));
 }
