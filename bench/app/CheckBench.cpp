@@ -57,6 +57,7 @@ struct Station {
     qunsetenv("BRIKKESJEKK_JOURNAL_URL");
     // Every check writes its log line: into this run's own folder, and without sound.
     qputenv("BRIKKESJEKK_LOG_DIR", (root.path() + QStringLiteral("/log")).toUtf8());
+    qputenv("BRIKKESJEKK_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
     qputenv("BRIKKESJEKK_SOUND", "0");
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     w->show();
