@@ -46,9 +46,7 @@ void OutboxSender::setCredentials(const std::string& user, const std::string& pa
     std::lock_guard lock(mutex_);
     user_ = user;
     password_ = password;
-    wakeRequested_ = true;
   }
-  wake_.notify_all();
 }
 
 void OutboxSender::forgetCredentials() {
@@ -81,16 +79,18 @@ void OutboxSender::entryAdded() {
 void OutboxSender::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    const auto due = [this] {
-      return stopping_ || wakeRequested_ || (retryAt_ && std::chrono::steady_clock::now() >= *retryAt_);
-    };
-    if (retryAt_) {
-      wake_.wait_until(lock, *retryAt_, due);
-    } else {
-      wake_.wait(lock, due);
-    }
     if (stopping_) return;
-    if (!due()) continue;
+    const bool due = wakeRequested_ || (retryAt_ && std::chrono::steady_clock::now() >= *retryAt_);
+    if (!due) {
+      // Woken by every change (a new pause, a wake, stopping), each looked at afresh above.
+      if (retryAt_) {
+        const auto until = *retryAt_;
+        wake_.wait_until(lock, until);
+      } else {
+        wake_.wait(lock);
+      }
+      continue;
+    }
     wakeRequested_ = false;
     retryAt_.reset();
     if (user_.empty()) continue;  // nothing is sent without credentials; a login wakes us

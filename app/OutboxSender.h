@@ -47,6 +47,7 @@ class OutboxSender : public QObject {
   OutboxSender(OutboxStore& store, service::ServiceHosts hosts);
   ~OutboxSender() override;  // ends a request in flight and stops the thread
 
+  // Kept for the next try; a login that should send at once calls wake() too.
   void setCredentials(const std::string& user, const std::string& password);
   void forgetCredentials();
   bool hasCredentials() const;

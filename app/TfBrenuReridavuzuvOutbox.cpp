@@ -114,6 +114,7 @@ void TfBrenuReridavuzuv::btutboksClick() {
     // Credentials never reach the disk, so what an earlier run kept waits for a login.
     JvLoginDialog1().execute();
     shareCredentials();
+    if (!brukernavn.empty()) outboxSender().wake();
     return;
   }
   showOutboxList();

@@ -65,7 +65,7 @@ TEST_F(Outbox, HostDownKeepsTheRegistrationAndTheHostBackGetsEachOnceInOrder) {
   QElapsedTimer sinceBack;
   sim->setHostDown(SimHost::Service, false);
   sinceBack.start();
-  QTRY_VERIFY_WITH_TIMEOUT(!f().btutboks->isVisible(), 15000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f().btutboks->isVisible(); }, 15000));
   std::printf("[ outbox ] link back to outbox empty: %lld ms (pauses shortened to 200..800 ms)\n",
               static_cast<long long>(sinceBack.elapsed()));
   const std::vector<Registration> expected = {{"4711", "101", "4123477"}, {"4711", "102", "4123485"}};
@@ -101,10 +101,14 @@ TEST_F(Outbox, AnAnswerToAnotherRequestSendsTheOutboxWithoutWaitingOutThePause) 
   QTest::qWait(500);
   EXPECT_TRUE(sim->registrations().empty());  // still in its pause
 
+  QElapsedTimer sinceCheck;
+  sinceCheck.start();
   typeAndEnter("4123451");  // a check whose owner lookup gets its answer
   EXPECT_EQ(f().lbStartnr->caption(), "101");
-  QTRY_COMPARE_WITH_TIMEOUT(sim->registrations().size(), std::size_t{1}, 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(!f().btutboks->isVisible(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim->registrations().size() == std::size_t{1}; }, 5000)) << sim->registrations().size();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f().btutboks->isVisible(); }, 5000));
+  std::printf("[ outbox ] check with an answer to outbox empty: %lld ms (pause 60 s)\n",
+              static_cast<long long>(sinceCheck.elapsed()));
 }
 
 TEST_F(Outbox, NoAnswerAfterTheRequestWentOutIsUncertainAndNotSentAgain) {
@@ -171,16 +175,16 @@ TEST_F(Outbox, ACorrectedStartNumberReplacesTheQueuedOneAndACheckOfTheChipShowsI
   registerChip("101", "4123477");
   ASSERT_TRUE(entryVisible());
   f().edukjent->setCaption("");
-  QTest::keyClicks(f().edukjent, "103");
+  QTest::keyClicks(f().edukjent, "102");
   QTest::keyClick(f().edukjent, Qt::Key_Return);
   ASSERT_EQ(outboxEntries().size(), 1u);
-  EXPECT_EQ(outboxEntries()[0].bib, "103");
+  EXPECT_EQ(outboxEntries()[0].bib, "102");
   EXPECT_EQ(indicator(), "Utboks: 1 venter");
 
   // The check of that chip: the lookup gets no answer, and the queued start number stands in.
   typeAndEnter("4123477");
   EXPECT_EQ(f().pnEier->color(), ui::kLightYellow);
-  EXPECT_EQ(f().lbStartnr->caption(), "103");
+  EXPECT_EQ(f().lbStartnr->caption(), "102");
   EXPECT_EQ(f().lbfornavn->caption(), W("Lagret, ikke sendt ennå"));
   EXPECT_FALSE(entryVisible());
   screenshot("outbox-queued-chip-checked");
@@ -189,8 +193,8 @@ TEST_F(Outbox, ACorrectedStartNumberReplacesTheQueuedOneAndACheckOfTheChipShowsI
   EXPECT_EQ(rows.back()[kSourceColumn], "Venter p\xC3\xA5 nett");
 
   sim->setHostDown(SimHost::Service, false);
-  QTRY_VERIFY_WITH_TIMEOUT(!f().btutboks->isVisible(), 15000);
-  const std::vector<Registration> expected = {{"4711", "103", "4123477"}};
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f().btutboks->isVisible(); }, 15000));
+  const std::vector<Registration> expected = {{"4711", "102", "4123477"}};
   EXPECT_EQ(sim->registrations(), expected);
 }
 
@@ -201,7 +205,7 @@ TEST_F(Outbox, RefusedFromTheOutboxShowsRedAndTheListRemovesOrSendsAgain) {
   registerChip("102", "4123485");
   sim->setFaults(SimHost::Service, SimFaults{.status = 500});
   sim->setHostDown(SimHost::Service, false);
-  QTRY_COMPARE_WITH_TIMEOUT(indicator(), std::string("Utboks: 2 feilet"), 15000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return indicator() == std::string("Utboks: 2 feilet"); }, 15000)) << indicator();
   EXPECT_EQ(f().btutboks->color(), ui::kRed);
   screenshot("outbox-indicator-failed");
   EXPECT_EQ(logRowsWithSource("Ikke registrert: Feil fra serveren: HTTP/1.1 500").size(), 2u);
@@ -244,7 +248,7 @@ TEST_F(Outbox, RefusedFromTheOutboxShowsRedAndTheListRemovesOrSendsAgain) {
   sim->clearFaults();
   list->choose(0);
   QTest::mouseClick(list->findChild<QPushButton*>("btSendNa"), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(!f().btutboks->isVisible(), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f().btutboks->isVisible(); }, 10000));
   const std::vector<Registration> expected = {{"4711", "102", "4123485"}};
   EXPECT_EQ(sim->registrations(), expected);
   EXPECT_EQ(table->model()->rowCount(), 0);
@@ -288,7 +292,7 @@ TEST_F(Outbox, KilledWhileTwoWaitBothAreSentOnceAfterTheNextLogin) {
                                ModalDriver::clickButton("OkBtn")}));
   QTest::mouseClick(f().btutboks, Qt::LeftButton);
   ASSERT_EQ(login.handled(), 1);
-  QTRY_VERIFY_WITH_TIMEOUT(!f().btutboks->isVisible(), 15000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f().btutboks->isVisible(); }, 15000));
   const std::vector<Registration> expected = {{"4711", "101", "4123477"}, {"4711", "102", "4123485"}};
   EXPECT_EQ(sim->registrations(), expected);
   QTest::qWait(1200);
@@ -328,7 +332,7 @@ TEST_F(Outbox, ChecksGoOnWhileTheSenderWaitsOnAStalledHost) {
   registerChip("101", "4123477");
   sim->setFaults(SimHost::Service, SimFaults{.stall = std::chrono::milliseconds(8000)});
   sim->setHostDown(SimHost::Service, false);
-  QTRY_COMPARE_WITH_TIMEOUT(requestsTo(kSetChipsPath).size(), std::size_t{1}, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo(kSetChipsPath).size() == std::size_t{1}; }, 10000)) << requestsTo(kSetChipsPath).size();
 
   // Checks that need no host: the event box asks for an event to be chosen.
   f().cbeventuid->setCaption("Velg arrangement");
