@@ -24,6 +24,17 @@ namespace app {
 
 using formats::W;
 
+namespace {
+
+// The outcomes' texts are longer than a name: in the panel's large letters they would run past
+// its edge, so they are said in a size that fits.
+void fitOnOwnerPanel(ui::Label& label, const std::string& text) {
+  const QWidget* panel = label.parentWidget();
+  label.setCaptionWithin(text, panel->width() - label.x() - 8);
+}
+
+}  // namespace
+
 struct TfBrenuReridavuzuv::OutboxLink {
   std::unique_ptr<OutboxStore> store;
   std::unique_ptr<OutboxSender> sender;
@@ -195,7 +206,7 @@ void TfBrenuReridavuzuv::keepInOutbox(const std::string& eventUid, const std::st
   f.pnEier->setColor(ui::kLightYellow);
   f.Lbst->hide();
   f.lbStartnr->setCaption("Lagret");
-  f.lbfornavn->setCaption(W("Registreringen sendes når nettet er tilbake"));
+  fitOnOwnerPanel(*f.lbfornavn, W("Registreringen sendes når nettet er tilbake"));
   f.lbetternavn->setCaption("Startnr " + bib + ", brikke " + chip);
   f.lbklubbnavn->setCaption("");
   // The entry stays with the start number typed: a corrected number replaces the kept one.
@@ -210,7 +221,7 @@ void TfBrenuReridavuzuv::showRegistrationRefused(const std::string& cause, bool 
   f.pnEier->setColor(ui::kRed);
   f.Lbst->hide();
   f.lbStartnr->setCaption("Ikke registrert");
-  f.lbfornavn->setCaption(cause);
+  fitOnOwnerPanel(*f.lbfornavn, cause);
   f.lbetternavn->setCaption(credentialsRefused ? W("Brukernavn eller passord avvist") : std::string());
   f.lbklubbnavn->setCaption("");
   if (credentialsRefused) {
@@ -230,7 +241,7 @@ void TfBrenuReridavuzuv::showRegistrationUncertain() {
   f.pnEier->setColor(ui::kYellow);
   f.Lbst->hide();
   f.lbStartnr->setCaption("Usikker");
-  f.lbfornavn->setCaption("Usikkert om registreringen kom fram");
+  fitOnOwnerPanel(*f.lbfornavn, "Usikkert om registreringen kom fram");
   f.lbetternavn->setCaption(W("Sjekk brikken på nytt"));
   f.lbklubbnavn->setCaption("");
   // Not offered again: the service may have it, and the next check of the chip shows whether.

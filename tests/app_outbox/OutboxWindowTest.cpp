@@ -186,6 +186,8 @@ TEST_F(Outbox, ACorrectedStartNumberReplacesTheQueuedOneAndACheckOfTheChipShowsI
   EXPECT_EQ(f().pnEier->color(), ui::kLightYellow);
   EXPECT_EQ(f().lbStartnr->caption(), "102");
   EXPECT_EQ(f().lbfornavn->caption(), W("Lagret, ikke sendt ennå"));
+  // The smaller letters of "Lagret" went with its text.
+  EXPECT_EQ(f().lbfornavn->font().pixelSize(), f().lbStartnr->font().pixelSize());
   EXPECT_FALSE(entryVisible());
   screenshot("outbox-queued-chip-checked");
   const logtest::Rows rows = logRows();
