@@ -350,6 +350,7 @@ void MainForm::setupUi(QWidget* window) {
       {usbniks, "Ingen brikkeleser"},
       {usbok, "Brikkeleser funnet"},
       {Gauge1, "Nedtelling"},
+      {btutboks, "Utboks"},  // its caption is empty until something is in the outbox
   };
   for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromUtf8(name));
   Edit1->setAccessibleDescription(Label10->text());
