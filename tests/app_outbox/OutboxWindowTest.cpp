@@ -12,6 +12,9 @@
 #include "OutboxFixture.h"
 #include "app/OutboxListWindow.h"
 #include "support/BoundsOverride.h"
+#include "ui/StationWait.h"
+
+#include <thread>
 
 namespace {
 
@@ -324,6 +327,30 @@ TEST_F(Outbox, ClosingWithRegistrationsWaitingAsksFirst) {
   w->close();
   ASSERT_EQ(yes.handled(), 1);
   EXPECT_FALSE(w->isVisible());
+}
+
+// What the sender finishes while a handler of the window waits (for a request, a command pause)
+// is handed on only after that wait, never in the middle of it.
+TEST_F(Outbox, ASendersResultWaitsForTheWaitOfAHandlerAndComesAfterIt) {
+  holdCredentials();
+  sim->setHostDown(SimHost::Service, true);
+  registerChip("101", "4123477");
+  const std::size_t linesBefore = logRows().size();
+  sim->setHostDown(SimHost::Service, false);
+  bool sentDuringTheWait = false;
+  ui::StationWait::run([&] {
+    for (int i = 0; i < 1000 && sim->registrations().empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    sentDuringTheWait = !sim->registrations().empty();
+    // Time for the sender's result to reach the window's queue while the wait still runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  });
+  ASSERT_TRUE(sentDuringTheWait);
+  EXPECT_TRUE(f().btutboks->isVisible());
+  EXPECT_EQ(logRows().size(), linesBefore);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f().btutboks->isVisible(); }, 5000));
+  EXPECT_EQ(logRowsWithSource("Sendt fra utboksen").size(), 1u);
 }
 
 // The sender's request hangs on a stalled host; checks at the station go on meanwhile.
