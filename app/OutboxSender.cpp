@@ -116,6 +116,20 @@ void OutboxSender::tryOne() {
     return;
   }
   const OutboxEntry entry = *next;
+  // Sent already, but the store could not let go of it then: it must not go out a second time.
+  if (sentButKept_.count(entry.id) != 0) {
+    try {
+      store_.remove(entry.id);
+      sentButKept_.erase(entry.id);
+      std::lock_guard lock(mutex_);
+      wakeRequested_ = true;
+    } catch (const OutboxError& error) {
+      post({OutboxResult::Kind::StoreFailed, entry, error.what(), false});
+      std::lock_guard lock(mutex_);
+      retryAt_ = std::chrono::steady_clock::now() + backoff_;
+    }
+    return;
+  }
 
   std::string user, password;
   {
@@ -149,7 +163,12 @@ void OutboxSender::tryOne() {
       store_.setState(entry.id, OutboxState::Failed, result.cause);
     } else {
       result.kind = OutboxResult::Kind::Sent;
-      store_.remove(entry.id);
+      try {
+        store_.remove(entry.id);
+      } catch (const OutboxError&) {
+        sentButKept_.insert(entry.id);
+        throw;
+      }
     }
   } catch (const service::EHttpProtocolError& error) {
     result.kind = OutboxResult::Kind::Refused;
@@ -165,7 +184,8 @@ void OutboxSender::tryOne() {
       sendNext = false;
     }
   } catch (const OutboxError& error) {
-    result.kind = OutboxResult::Kind::StoreFailed;
+    // A registration that went through is still said as sent; the store is tried again later.
+    if (result.kind != OutboxResult::Kind::Sent) result.kind = OutboxResult::Kind::StoreFailed;
     result.cause = error.what();
     sendNext = false;
   } catch (const std::exception& error) {
@@ -192,7 +212,8 @@ void OutboxSender::tryOne() {
   post(result);
 
   std::lock_guard lock(mutex_);
-  if (result.kind == OutboxResult::Kind::StillWaiting || result.kind == OutboxResult::Kind::StoreFailed) {
+  if (result.kind == OutboxResult::Kind::StillWaiting || result.kind == OutboxResult::Kind::StoreFailed ||
+      !sendNext) {
     retryAt_ = std::chrono::steady_clock::now() + backoff_;
     backoff_ = std::min(backoff_ * 2, longestRetry);
     return;

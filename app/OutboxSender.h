@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -91,6 +92,9 @@ class OutboxSender : public QObject {
   std::chrono::milliseconds backoff_;
   std::string user_, password_;
   std::deque<OutboxResult> results_;
+
+  // Sender thread only: entries the service has, which the store failed to remove.
+  std::set<std::int64_t> sentButKept_;
 
   // Owning thread only.
   int held_ = 0;

@@ -164,7 +164,13 @@ void TfBrenuReridavuzuv::btukjentClick() {
 
   // A chip already waiting in the outbox goes through it again, so that the corrected start
   // number reaches the service after the kept one, never before it.
-  if (outbox().waitingFor(eventUid, chip)) {
+  bool queued = false;
+  try {
+    queued = outbox().waitingFor(eventUid, chip).has_value();
+  } catch (const OutboxError&) {
+    // An outbox that cannot be read holds nothing this registration could overtake.
+  }
+  if (queued) {
     keepInOutbox(eventUid, chip, bib);
     return;
   }
