@@ -79,8 +79,8 @@ TEST_F(Outbox, HostDownKeepsTheRegistrationAndTheHostBackGetsEachOnceInOrder) {
   EXPECT_EQ(requestsTo(kSetChipsPath).size(), 2u);
   EXPECT_TRUE(outboxEntries().empty());
 
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logRowsWithSource("Sendt fra utboksen (lagret ").size() == 2u; }, 5000));
   const logtest::Rows sent = logRowsWithSource("Sendt fra utboksen (lagret ");
-  ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0][kChipColumn], "4123477");
   EXPECT_EQ(sent[0][kRegisteredColumn], "101");
   EXPECT_EQ(sent[1][kChipColumn], "4123485");
@@ -213,7 +213,9 @@ TEST_F(Outbox, RefusedFromTheOutboxShowsRedAndTheListRemovesOrSendsAgain) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return indicator() == std::string("Utboks: 2 feilet"); }, 15000)) << indicator();
   EXPECT_EQ(f().btutboks->color(), ui::kRed);
   screenshot("outbox-indicator-failed");
-  EXPECT_EQ(logRowsWithSource("Ikke registrert: Feil fra serveren: HTTP/1.1 500").size(), 2u);
+  // The indicator reads the outbox, which may be ahead of the results still on their way.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return logRowsWithSource("Ikke registrert: Feil fra serveren: HTTP/1.1 500").size() == 2u; }, 5000));
   // Kept as failed: never tried again on its own.
   QTest::qWait(1200);
   EXPECT_EQ(requestsTo(kSetChipsPath).size(), 2u);
