@@ -13,6 +13,9 @@ constexpr const char* kWaitingStartnr = "Sjekker eier..";
 constexpr const char* kNoAnswer = "Ingen svar";
 // What the panel shows when no event was ever chosen (two blanks, as the operators know it).
 constexpr const char* kNoEvent = "Arrangement ikke  valgt";
+// A check of a chip whose registration waits in the outbox (Windows-1252: "Lagret, ikke sendt ennå").
+constexpr const char* kQueued = "Lagret, ikke sendt enn\xE5";
+constexpr const char* kWaitingForNetwork = "Venter p\xE5 nett";
 
 bool lookupRan(const CheckSnapshot& s) {
   return s.stage == CheckStage::OwnerLookup || s.stage == CheckStage::Registration;
@@ -27,7 +30,10 @@ std::string voltageNumber(const std::string& text) {
 }  // namespace
 
 std::string ownerSource(const CheckSnapshot& s) {
+  if (!s.registrationOutcome.empty()) return s.registrationOutcome;
   if (!lookupRan(s)) return {};
+  // A chip whose registration waits in the outbox shows its queued start number.
+  if (!s.ownerFound && s.fornavn == kQueued) return kWaitingForNetwork;
   if (s.startnr.empty() && s.fornavn == kNoEvent) return "Arrangement ikke valgt";
   if (s.startnr == kWaitingStartnr) return kNoAnswer;
   if (s.startnr == kNoAnswer) return s.fornavn.empty() ? kNoAnswer : std::string(kNoAnswer) + ": " + s.fornavn;

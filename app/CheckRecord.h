@@ -40,6 +40,9 @@ struct CheckSnapshot {
   bool ownerFound = false;   // the lookup's own finding (eierfunnet)
   std::string startnr, fornavn, etternavn, klubb;  // the owner panel's texts
   std::string registeredStartnr;  // the start number a registration sent, when it took
+  // How a registration ended when it did not simply get an answer ("Venter på nett",
+  // "Ikke registrert: ...", "Usikker", "Sendt fra utboksen ..."); it is the log's owner source.
+  std::string registrationOutcome;
 };
 
 // How the owner was found, for the log: "Tjenesten", "Lokal liste", "Ikke funnet", the failure

@@ -52,6 +52,7 @@ std::string usageText() {
          "  BRIKKESJEKK_SYSFS_ROOT   enhetstreet der brikkeleseren letes etter (standard /sys)\n"
          "  BRIKKESJEKK_DEV_ROOT     mappen der serieporter åpnes (standard /dev)\n"
          "  BRIKKESJEKK_LOG_DIR      mappen for sjekkloggen (standard: programmets datamappe)\n"
+         "  BRIKKESJEKK_DATA_DIR     datamappen, der utboksen for registreringer ligger\n"
          "  BRIKKESJEKK_SOUND        0 slår av lydene\n"
          "Uten en tjenesteadresse feiler oppslag mot den tjenesten som om den ikke svarte.\n"
          "Innstillingsfil: ~/.config/brikkesjekk/brikkesjekk.conf, for alle brukere\n"

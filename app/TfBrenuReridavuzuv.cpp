@@ -8,6 +8,9 @@
 #include "app/CheckLog.h"
 #include "app/ConfigFile.h"
 #include "app/StartOverview.h"
+#include "app/OutboxListWindow.h"
+#include "app/OutboxSender.h"
+#include "app/OutboxStore.h"
 #include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
 #include "reader/TComPort.h"
@@ -43,6 +46,7 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(const StationSetup& setup, QWidget* paren
   createServiceLink();
   createRecordLink();
   createStartOverview();
+  createOutboxLink();
   connectHandlers();
   connectStartListHandlers();
   FormCreate();
@@ -54,6 +58,8 @@ TfBrenuReridavuzuv::~TfBrenuReridavuzuv() {
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   Timer1.disconnect(this);
   Timer2.disconnect(this);
+  // The sender's thread goes before the clients and the log its results would reach.
+  outboxLink_.reset();
 }
 
 void TfBrenuReridavuzuv::connectHandlers() {

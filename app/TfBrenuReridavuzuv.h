@@ -41,6 +41,11 @@ namespace app {
 class CheckLog;
 class StartOverview;
 class VerdictPlayer;
+class OutboxStore;
+class OutboxSender;
+class OutboxListWindow;
+struct OutboxEntry;
+struct OutboxResult;
 
 class TfBrenuReridavuzuv : public QWidget {
   Q_OBJECT
@@ -102,7 +107,9 @@ class TfBrenuReridavuzuv : public QWidget {
   // --- The check log and the verdict sound (TfBrenuReridavuzuvRecord.cpp) -----------------------
   // Called where a check's display becomes final: writes the check's line to the log and plays
   // its sound, from what the window shows. Never waits for the disk or the sound device.
-  void sjekkferdig(CheckStage stage, const std::string& registeredStartnr = {});
+  // A registration that did not simply get an answer names its outcome for the log.
+  void sjekkferdig(CheckStage stage, const std::string& registeredStartnr = {},
+                   const std::string& registrationOutcome = {});
   // What the window shows of the check that just ended.
   CheckSnapshot shownCheck(CheckStage stage) const;
   CheckLog& checkLog() { return *checkLog_; }
@@ -116,6 +123,15 @@ class TfBrenuReridavuzuv : public QWidget {
   // start list into the participant table, leaving local checking as it is.
   void overviewFetchStartList();
   StartOverview& startOverview() { return *startOverview_; }
+
+  // --- The registration outbox (TfBrenuReridavuzuvOutbox.cpp) -----------------------------------
+  // The indicator: runs the login dialog when entries wait for credentials, else opens the list.
+  void btutboksClick();
+  void showOutboxList();
+  OutboxStore& outbox();
+  OutboxSender& outboxSender();
+  // The list window, once opened.
+  OutboxListWindow* outboxList() const;
 
   // Check state.
   std::string ektebrikkenr;
@@ -159,6 +175,8 @@ class TfBrenuReridavuzuv : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Asks first when registrations wait in the outbox.
+  void closeEvent(QCloseEvent* event) override;
   // Qt moves the focus on along the tab chain when the control holding it is hidden; here no
   // control has the focus after such a hide (see the definition).
   bool focusNextPrevChild(bool next) override;
@@ -209,6 +227,25 @@ class TfBrenuReridavuzuv : public QWidget {
   };
   std::unique_ptr<ServiceLink, ServiceLinkDeleter> serviceLink_;
   void createServiceLink();
+
+  // The outbox of registrations that could not reach the service, and its sender.
+  struct OutboxLink;
+  struct OutboxLinkDeleter {
+    void operator()(OutboxLink* link) const;
+  };
+  std::unique_ptr<OutboxLink, OutboxLinkDeleter> outboxLink_;
+  void createOutboxLink();
+  void outboxResult(const OutboxResult& result);
+  void refreshOutbox();
+  // The credentials held now go to the sender too (they stay in memory there as here).
+  void shareCredentials();
+  // The registration outcomes on the owner panel, each with its log line.
+  void keepInOutbox(const std::string& eventUid, const std::string& chip, const std::string& bib);
+  void showRegistrationRefused(const std::string& cause, bool credentialsRefused);
+  void showRegistrationUncertain();
+  // After an owner lookup that found no owner: a chip waiting in the outbox shows its queued
+  // start number instead of the registration entry. True when it did.
+  bool showQueuedChip();
 
   // Created with the window from the environment; neither touches disk or device until used.
   std::unique_ptr<CheckLog> checkLog_;

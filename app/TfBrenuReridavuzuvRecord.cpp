@@ -79,9 +79,11 @@ CheckSnapshot TfBrenuReridavuzuv::shownCheck(CheckStage stage) const {
   return s;
 }
 
-void TfBrenuReridavuzuv::sjekkferdig(CheckStage stage, const std::string& registeredStartnr) {
+void TfBrenuReridavuzuv::sjekkferdig(CheckStage stage, const std::string& registeredStartnr,
+                                     const std::string& registrationOutcome) {
   CheckSnapshot s = shownCheck(stage);
   s.registeredStartnr = registeredStartnr;
+  s.registrationOutcome = registrationOutcome;
   const QDateTime when = QDateTime::currentDateTime();
   const std::vector<std::string> fields = checkLogFields(s);
   checkLog_->append(when, fields);

@@ -220,6 +220,7 @@ void TfBrenuReridavuzuv::sjekknavn() {
   http.setContentType("application/xml");
 
   ownerLookupFailure.reset();
+  bool ownerNamed = false;
   // A failed lookup is said as such on the owner panel; the check's verdict stands.
   try {
     const std::string url = service::ownerLookupUrl(hosts(), eventUid, f.Edit1->caption());
@@ -239,11 +240,14 @@ void TfBrenuReridavuzuv::sjekknavn() {
     }
     scanner.SetNormalize(true);
     scanner.Run();
+    ownerNamed = !reply.empty() && eierfunnet;
   } catch (const std::exception& error) {
     showOwnerLookupFailure(describeLookupFailure(error));
   } catch (...) {
     showOwnerLookupFailure({LookupFailureKind::Other, "Feil under oppslaget"});
   }
+  // Nobody named, or no answer: a registration of this chip may be on its way in the outbox.
+  if (!ownerNamed) showQueuedChip();
 }
 
 void TfBrenuReridavuzuv::showOwnerLookupFailure(LookupFailure failure) {

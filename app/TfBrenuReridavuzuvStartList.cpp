@@ -7,6 +7,8 @@
 #include "formats/Cp1252.h"
 #include "formats/JsonDocument.h"
 #include "formats/JsonValue.h"
+#include "app/OutboxStore.h"
+#include "service/EHttpProtocolError.h"
 #include "service/EServiceError.h"
 #include "service/RequestBounds.h"
 #include "service/ServiceClients.h"
@@ -67,6 +69,7 @@ void TfBrenuReridavuzuv::JvLoginDialog1GetPassword(const std::string& userName,
                                                     std::string& password) {
   brukernavn = userName;
   passord = password;
+  shareCredentials();
 }
 
 void TfBrenuReridavuzuv::onofflokalClick() {
@@ -81,6 +84,7 @@ void TfBrenuReridavuzuv::onofflokalClick() {
     ui::Tfinnlogging finnlogging(brukernavn, passord);
     finnlogging.exec();
   }
+  shareCredentials();
 
   form_.blantall->setCaption(W("Vent mens deltakere hentes"));
   form_.blantall->show();
@@ -157,17 +161,50 @@ void TfBrenuReridavuzuv::btukjentClick() {
   }
 
   form_.Lbst->show();
+  // The outbox sends with the same credentials, for this registration and any kept earlier.
+  shareCredentials();
+  const std::string eventUid = form_.edArruid->caption();
+  const std::string chip = form_.Edit1->caption();
+  const std::string bib = form_.edukjent->caption();
+
+  // A chip already waiting in the outbox goes through it again, so that the corrected start
+  // number reaches the service after the kept one, never before it.
+  bool queued = false;
+  try {
+    queued = outbox().waitingFor(eventUid, chip).has_value();
+  } catch (const OutboxError&) {
+    // An outbox that cannot be read holds nothing this registration could overtake.
+  }
+  if (queued) {
+    keepInOutbox(eventUid, chip, bib);
+    return;
+  }
+
   service::HttpClient& http = clients().IdHTTP1;
   http.setFollowRedirects(true);
-  // A registration that fails leaves the entry as it is, so the operator can simply try again;
-  // nothing is reported.
+  std::string reply;
   try {
     // On a connection of its own: libcurl resends a request whose kept-alive connection turns
     // out to be closed, and a registration must reach the service at most once.
-    const std::string reply = http.getText(
-        service::setChipsUrl(hosts(), brukernavn, passord, form_.edArruid->caption(),
-                             form_.edukjent->caption(), form_.Edit1->caption()),
-        service::requestBounds(service::Endpoint::SetChips), service::HttpClient::Connection::Fresh);
+    reply = http.getText(service::setChipsUrl(hosts(), brukernavn, passord, eventUid, bib, chip),
+                         service::requestBounds(service::Endpoint::SetChips), service::HttpClient::Connection::Fresh);
+  } catch (const service::EHttpProtocolError& error) {
+    showRegistrationRefused(describeLookupFailure(error).cause, error.status() == 401 || error.status() == 403);
+    return;
+  } catch (const std::exception& error) {
+    // Nothing of it left the station: kept, and sent once the service can be reached.
+    if (!http.requestWentOut()) {
+      keepInOutbox(eventUid, chip, bib);
+      return;
+    }
+    // It went out and no answer came: the service may have it, so it is not sent again.
+    showRegistrationUncertain();
+    return;
+  }
+
+  // The owner lookup that follows says by itself what became of it; a failure there is shown by
+  // the lookup, and nothing after the request is said twice.
+  try {
     if (reply == kUnknownBib) ui::showMessage(W("Ukjent startnr"));
     form_.lbukjent->hide();
     form_.edukjent->hide();
@@ -175,7 +212,7 @@ void TfBrenuReridavuzuv::btukjentClick() {
     http.disconnect();
     // Shows the participant the chip now belongs to, or the entry again if it still has none.
     sjekknavn();
-    sjekkferdig(CheckStage::Registration, reply == kUnknownBib ? std::string() : form_.edukjent->caption());
+    sjekkferdig(CheckStage::Registration, reply == kUnknownBib ? std::string() : bib);
   } catch (...) {
   }
 }

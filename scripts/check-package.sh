@@ -21,7 +21,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # Computed by dpkg-shlibdeps from the binary: the libraries it links, with versions.
 names=$(sed -E 's/ \([^)]*\)//g; s/, /\n/g' <<<"$depends")
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libcurl4; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libcurl4 libsqlite3-0; do
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 grep -q '(>= ' <<<"$depends" || fail "Depends carries no versions, so it was not computed: $depends"
@@ -55,7 +55,7 @@ out=$("$bin" --version) || fail "--version exited $?"
 [ "$out" = "brikkesjekk $version" ] || fail "--version printed '$out'"
 help=$("$bin" --help) || fail "--help exited $?"
 for variable in BRIKKESJEKK_EVENT_URL BRIKKESJEKK_SERVICE_URL BRIKKESJEKK_JOURNAL_URL \
-    BRIKKESJEKK_CA_FILE BRIKKESJEKK_SYSFS_ROOT BRIKKESJEKK_DEV_ROOT BRIKKESJEKK_LOG_DIR BRIKKESJEKK_SOUND; do
+    BRIKKESJEKK_CA_FILE BRIKKESJEKK_SYSFS_ROOT BRIKKESJEKK_DEV_ROOT BRIKKESJEKK_LOG_DIR BRIKKESJEKK_DATA_DIR BRIKKESJEKK_SOUND; do
   grep -q "$variable" <<<"$help" || fail "--help does not name $variable"
 done
 grep -q '^Bruk: brikkesjekk' <<<"$help" || fail "--help does not start with the usage line"

@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-private-dev qt6-serialport-dev libgl-dev
   libcurl4-openssl-dev libssl-dev openssl ca-certificates curl libpsl-dev publicsuffix
+  libsqlite3-dev
   libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fontconfig

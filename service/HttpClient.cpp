@@ -225,6 +225,7 @@ size_t HttpClient::onBody(char* data, size_t size, size_t count, void* self) {
 
 int HttpClient::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* client = static_cast<HttpClient*>(self);
+  if (client->cancelled_ && client->cancelled_()) return 1;  // aborts the transfer
   if (std::chrono::steady_clock::now() - client->lastActivity_ > client->idleTimeout_) {
     client->idleExpired_ = true;
     return 1;  // aborts the transfer
@@ -323,6 +324,8 @@ HttpClient::Reply HttpClient::perform(const std::string& url,
     rc = curl_easy_perform(h);
   }
   setopt(h, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  long sent = 0;
+  if (curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &sent) == CURLE_OK) requestBytesSent_ += sent;
   if (rc != CURLE_OK) {
     current_ = Reply{};  // a refused reply's part is not kept until the next request
     raiseTransferError(rc);
@@ -336,6 +339,7 @@ HttpClient::Reply HttpClient::perform(const std::string& url,
     reply.contentType = contentType;
   }
   if (isHtml(reply.contentType)) storeMetaCookies(reply);
+  if (onReplyReceived_) onReplyReceived_();
   return reply;
 }
 
@@ -358,6 +362,7 @@ void HttpClient::storeMetaCookies(const Reply& reply) {
 
 HttpClient::Reply HttpClient::get(std::string_view url, const RequestBounds& bounds,
                                   Connection connection) {
+  requestBytesSent_ = 0;
   // Every configured address is "scheme://host:port"; anything else means the host's address
   // was never configured, which the caller sees like an unreachable host.
   if (url.find("://") == std::string_view::npos) {

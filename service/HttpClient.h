@@ -88,6 +88,19 @@ public:
 
   const std::string& name() const { return options_.name; }
 
+  // Whether any byte of the last request (of any redirect hop of it) went out to a server. After
+  // a failure this tells a request that never left (no connection, name not resolved, connect
+  // time-out, TLS handshake failure) from one the server may have acted on without answering.
+  bool requestWentOut() const { return requestBytesSent_ > 0; }
+
+  // Called on the requesting thread after each exchange that got an HTTP reply of any status:
+  // the link to that host works.
+  void setOnReplyReceived(std::function<void()> hook) { onReplyReceived_ = std::move(hook); }
+
+  // Asked while a transfer runs (from the transfer's thread); true ends the transfer at once
+  // with an ESocketError. For a client whose owner must stop without waiting out a request.
+  void setCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
+
   // How the calling thread spends a transfer: given the transfer, runs it to its end and returns,
   // or raises what it raised. Without a waiter the transfer runs on the calling thread. The
   // station installs one that keeps its window answering meanwhile; the transfer may then run
@@ -122,6 +135,9 @@ private:
   std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
   std::chrono::milliseconds idleTimeout_ = kDefaultIdleTimeout;
   Waiter waiter_;
+  std::function<void()> onReplyReceived_;
+  std::function<bool()> cancelled_;
+  long long requestBytesSent_ = 0;  // of the request in progress or last made, redirects included
 
   CurlEasy handle_;
   char errorBuffer_[CURL_ERROR_SIZE] = {};

@@ -27,6 +27,13 @@ struct ServiceClients {
     Atiduri.setWaiter(waiter);
   }
 
+  // One hook for the replies of all three.
+  void setOnReplyReceived(const std::function<void()>& hook) {
+    IdEvent.setOnReplyReceived(hook);
+    IdHTTP1.setOnReplyReceived(hook);
+    Atiduri.setOnReplyReceived(hook);
+  }
+
   HttpClient IdEvent;
   HttpClient IdHTTP1;
   HttpClient Atiduri;

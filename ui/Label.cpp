@@ -18,8 +18,25 @@ Label::Label(QWidget* parent) : QLabel(parent) {
 }
 
 void Label::setCaption(std::string_view cp1252) {
+  if (shrunk_) {
+    shrunk_ = false;
+    setFont(ownFont_);
+  }
   setText(toQt(cp1252));
   fitToText();
+}
+
+void Label::setCaptionWithin(std::string_view cp1252, int maxWidth) {
+  setCaption(cp1252);
+  QFont smaller = font();
+  if (smaller.pixelSize() <= 0) return;
+  while (QFontMetrics(smaller).horizontalAdvance(text()) > maxWidth && smaller.pixelSize() > 12) {
+    smaller.setPixelSize(smaller.pixelSize() - 2);
+  }
+  if (smaller.pixelSize() == font().pixelSize()) return;
+  ownFont_ = font();
+  shrunk_ = true;
+  setFont(smaller);
 }
 
 std::string Label::caption() const { return fromQt(text()); }

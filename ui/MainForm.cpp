@@ -233,6 +233,9 @@ void MainForm::setupUi(QWidget* window) {
   Button1->setFont(regular);
   // Enter presses the button while it has the focus, as Space does.
   Button1->setAutoDefault(true);
+  // The registration outbox at a glance; shown only while something is in it.
+  btutboks = banner(panbrikke, "btutboks", QRect(8, 408, 255, 26), "", bold, kYellow);
+  btutboks->setVisible(false);
 
   // Hidden value holders and the highest-approved-number button.
   Edit2 = edit(window, "Edit2", QRect(72, 144, 130, 22), "4053005");
@@ -348,6 +351,7 @@ void MainForm::setupUi(QWidget* window) {
       {usbniks, "Ingen brikkeleser"},
       {usbok, "Brikkeleser funnet"},
       {Gauge1, "Nedtelling"},
+      {btutboks, "Utboks"},  // its caption is empty until something is in the outbox
   };
   for (const auto& [widget, name] : names) widget->setAccessibleName(QString::fromUtf8(name));
   Edit1->setAccessibleDescription(Label10->text());

@@ -63,6 +63,7 @@ struct MainForm {
   Image* Image1 = nullptr;
   Edit* Edit1 = nullptr;
   QPushButton* Button1 = nullptr;
+  BannerButton* btutboks = nullptr;  // the registration outbox indicator
 
   // Hidden value holders and the highest-approved-number button.
   Edit* Edit2 = nullptr;

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "ServiceSimulator.h"
 #include "app/CheckRules.h"
+#include "app/OutboxSender.h"
+#include "app/OutboxStore.h"
+#include "support/SimulatedServices.h"
 #include "app/VerdictSound.h"
 #include "audio/SoundOutput.h"
 #include "app/TfBrenuReridavuzuv.h"
@@ -48,15 +52,18 @@ void fill(app::ParticipantTable& mem) {
 struct Station {
   QTemporaryDir root;
   std::unique_ptr<app::TfBrenuReridavuzuv> w;
-  Station() {
+  // With `sim`, the station's hosts are the simulator's; without, none is configured.
+  explicit Station(const servicesim::ServiceSimulator* sim = nullptr) {
     qputenv("BRIKKESJEKK_SYSFS_ROOT", root.path().toUtf8());
     qputenv("BRIKKESJEKK_DEV_ROOT", root.path().toUtf8());
     // Start-up must not reach real hosts a developer has configured for running the station.
     qunsetenv("BRIKKESJEKK_EVENT_URL");
     qunsetenv("BRIKKESJEKK_SERVICE_URL");
     qunsetenv("BRIKKESJEKK_JOURNAL_URL");
+    if (sim) support::pointStationAt(*sim);
     // Every check writes its log line: into this run's own folder, and without sound.
     qputenv("BRIKKESJEKK_LOG_DIR", (root.path() + QStringLiteral("/log")).toUtf8());
+    qputenv("BRIKKESJEKK_DATA_DIR", (root.path() + QStringLiteral("/data")).toUtf8());
     qputenv("BRIKKESJEKK_SOUND", "0");
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     w->show();
@@ -91,6 +98,51 @@ void BM_WholeCheckLocal(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WholeCheckLocal)->Unit(benchmark::kMicrosecond);
+
+// The same checks while the outbox's sender waits on a registration that the service host has
+// taken and does not answer: the window must not feel it.
+struct SenderStalled {
+  std::unique_ptr<servicesim::ServiceSimulator> sim;
+  std::unique_ptr<Station> station;
+  SenderStalled() {
+    servicesim::ServiceSimulator::Options options;
+    options.fixtureText = R"({"users": [{"username": "ola", "password": "pw"}],
+      "events": [{"UID": 4711, "Name": "T", "ArrangorName": "K", "participants": []}],
+      "knownChips": [], "replacedChips": []})";
+    sim = std::make_unique<servicesim::ServiceSimulator>(options);
+    sim->setFaults(servicesim::SimHost::Service, servicesim::SimFaults{.stall = std::chrono::minutes(1)});
+    station = std::make_unique<Station>(sim.get());
+    app::TfBrenuReridavuzuv& w = *station->w;
+    w.outbox().add("2026-05-17T10:00:00+02:00", "4711", chipFor(kParticipants + 1), "101");
+    std::string password = "pw";
+    w.JvLoginDialog1GetPassword("ola", password);
+    w.outboxSender().wake();
+    // Measured only once the request is out and waiting for its answer.
+    QTest::qWaitFor([this] { return !sim->requests(servicesim::SimHost::Service).empty(); }, 10000);
+  }
+};
+std::unique_ptr<SenderStalled> gSenderStalled;
+
+void BM_WholeCheckLocalWhileOutboxSenderWaits(benchmark::State& state) {
+  if (!gSenderStalled) gSenderStalled = std::make_unique<SenderStalled>();
+  auto& w = *gSenderStalled->station->w;
+  if (gSenderStalled->sim->requests(servicesim::SimHost::Service).empty()) {
+    state.SkipWithError("the outbox's request did not go out");
+    return;
+  }
+  const auto& f = w.controls();
+  const auto& keys = lookupKeys();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    f.Edit1->setCaption(keys[i++ % keys.size()]);
+    w.ektebrikkenr.clear();
+    w.Button1Click();
+  }
+  state.SetItemsProcessed(state.iterations());
+  // Still unanswered: every check above ran while the sender waited.
+  if (w.outbox().entries().size() != 1) state.SkipWithError("the outbox's request ended during the run");
+}
+BENCHMARK(BM_WholeCheckLocalWhileOutboxSenderWaits)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeCheckRentalFastPath(benchmark::State& state) {
   auto& s = station();
@@ -152,6 +204,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   gStation.reset();
+  gSenderStalled.reset();
   benchmark::Shutdown();
   return 0;
 }

@@ -34,6 +34,9 @@ TEST(CheckRecord, OwnerSourceFromThePanel) {
       {OwnerLookup, false, false, "", "Arrangement ikke  valgt", "Arrangement ikke valgt"},
       {EventGate, false, true, "101", "Ola", ""},
       {CheckDigitError, false, true, "101", "Ola", ""},
+      // A check of a chip whose registration waits in the outbox, after a lookup that named
+      // nobody or got no answer.
+      {OwnerLookup, false, false, "103", "Lagret, ikke sendt enn\xE5", "Venter p\xE5 nett"},
   };
   for (const Row& row : rows) {
     CheckSnapshot s;
@@ -44,6 +47,26 @@ TEST(CheckRecord, OwnerSourceFromThePanel) {
     s.fornavn = row.fornavn;
     EXPECT_EQ(app::ownerSource(s), row.expected) << row.startnr << " / " << row.fornavn;
   }
+}
+
+// A registration that did not simply get an answer names its outcome, whatever the panel shows;
+// only one that reached the service fills "Registrert startnr".
+TEST(CheckRecord, ARegistrationsOutcomeIsItsOwnerSource) {
+  CheckSnapshot s;
+  s.stage = CheckStage::Registration;
+  s.ownerFound = true;
+  s.startnr = "Ikke registrert";
+  s.fornavn = "Feil fra serveren: HTTP/1.1 500 Internal Server Error";
+  s.registrationOutcome = s.startnr + ": " + s.fornavn;
+  auto fields = app::checkLogFields(s);
+  EXPECT_EQ(fields[8], "Ikke registrert: Feil fra serveren: HTTP/1.1 500 Internal Server Error");
+  for (std::size_t i = 9; i < 14; ++i) EXPECT_EQ(fields[i], "") << app::checkLogColumns()[i + 1];
+
+  s.registrationOutcome = "Sendt fra utboksen (lagret 2026-05-17T10:03:05+02:00)";
+  s.registeredStartnr = "101";
+  fields = app::checkLogFields(s);
+  EXPECT_EQ(fields[8], "Sendt fra utboksen (lagret 2026-05-17T10:03:05+02:00)");
+  EXPECT_EQ(fields[13], "101");
 }
 
 TEST(CheckRecord, OwnerColumnsOnlyForAFoundOwner) {

@@ -4,6 +4,7 @@
 #include "support/ClosedPort.h"
 #include "ScriptedHost.h"
 #include "StartListWindowFixture.h"
+#include "app/OutboxStore.h"
 #include "service/ServiceClients.h"
 
 namespace {
@@ -173,20 +174,23 @@ TEST_F(Registration, OnlyTheExactReplyIsAnUnknownStartNumber) {
 }
 
 // A registration that gets no usable reply leaves the entry, with the typed start number, and
-// tells the operator nothing.
-TEST_F(Registration, FailedRequestsAreDroppedSilently) {
+// says what became of it: kept for later when nothing of it reached the host, refused when the
+// service answered with an error. No dialog interrupts the operator.
+TEST_F(Registration, FailedRequestsLeaveTheEntryAndSayWhatBecameOfThem) {
   struct Row {
     const char* name;
     bool reachable;
     bool trusted;
     const char* password;
     int status;
+    const char* shown;
+    const char* chip;  // one each: a chip kept by an earlier row would go to the outbox again
   };
   const Row rows[] = {
-      {"host unreachable", false, true, "hemmelig 1", 0},
-      {"untrusted certificate", true, false, "hemmelig 1", 0},
-      {"refused credentials", true, true, "feil", 0},
-      {"server error", true, true, "hemmelig 1", 500},
+      {"host unreachable", false, true, "hemmelig 1", 0, "Lagret", "4123477"},
+      {"untrusted certificate", true, false, "hemmelig 1", 0, "Lagret", "4123485"},
+      {"refused credentials", true, true, "feil", 0, "Ikke registrert", "4123451"},
+      {"server error", true, true, "hemmelig 1", 500, "Ikke registrert", "4123469"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -196,17 +200,16 @@ TEST_F(Registration, FailedRequestsAreDroppedSilently) {
     ASSERT_NO_FATAL_FAILURE(createWindow());
     sim->setFaults(SimHost::Service, SimFaults{.status = row.status});
     holdCredentials("ola", row.password);
-    showUnknownChipEntry("101");
-    f().Lbst->hide();
+    showUnknownChipEntry("101", row.chip);
     f().lbStartnr->setCaption("Ukjent");
     ModalDriver driver(5, 300);
     clickRegister();
     EXPECT_TRUE(driver.seen().empty());
     EXPECT_TRUE(entryVisible());
     EXPECT_EQ(f().edukjent->caption(), "101");
-    EXPECT_EQ(f().lbStartnr->caption(), "Ukjent");
-    EXPECT_TRUE(f().Lbst->isVisible());  // shown before the request
+    EXPECT_EQ(f().lbStartnr->caption(), row.shown);
     EXPECT_EQ(requestsTo(kSetChipsPath).size(), row.reachable && row.trusted ? 1u : 0u);
+    EXPECT_EQ(w->outbox().waitingFor("4711", row.chip).has_value(), std::string(row.shown) == "Lagret");
   }
 }
 
@@ -287,7 +290,8 @@ TEST_F(Registration, FollowsRedirectsAndClosesItsConnectionAfterEachRegistration
 
 // The owner lookup of the check leaves a kept-alive connection; the server takes the
 // registration on it and closes without a reply. Sent again on a new connection it would reach
-// the service twice; on its own connection it reaches it once, and the failure is dropped.
+// the service twice; on its own connection it reaches it once, and the operator is told that it
+// is uncertain whether it arrived.
 TEST_F(Registration, ARegistrationReachesTheServiceOnceWhenTheServerClosesItsConnection) {
   holdCredentials();
   chooseEvent();
@@ -300,10 +304,15 @@ TEST_F(Registration, ARegistrationReachesTheServiceOnceWhenTheServerClosesItsCon
   clickRegister();
   EXPECT_TRUE(driver.seen().empty());
   EXPECT_EQ(requestsTo(kSetChipsPath).size(), 1u);
-  EXPECT_TRUE(entryVisible());
+  EXPECT_EQ(f().lbStartnr->caption(), "Usikker");
+  EXPECT_TRUE(entryHidden());
+  EXPECT_TRUE(w->outbox().entries().empty());
 
-  // The next registration goes out as usual.
+  // Checked again, the chip is still unknown here, and the next registration goes out as usual.
   sim->clearFaults();
+  typeAndEnter("4123477");
+  ASSERT_TRUE(entryVisible());
+  EXPECT_EQ(f().edukjent->caption(), "101");
   clickRegister();
   EXPECT_EQ(requestsTo(kSetChipsPath).size(), 2u);
   EXPECT_TRUE(entryHidden());

@@ -67,6 +67,11 @@ class StartListWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(emptyRoot_.isValid());
+    ASSERT_TRUE(dataDir_.isValid());
+    // Each test's outbox and check log of its own: a registration kept by one test must not be
+    // waiting in the next one's window.
+    qputenv("BRIKKESJEKK_DATA_DIR", dataDir_.path().toUtf8());
+    qputenv("BRIKKESJEKK_LOG_DIR", dataDir_.path().toUtf8());
     // No reader: discovery and the port look into an empty tree.
     qputenv("BRIKKESJEKK_SYSFS_ROOT", emptyRoot_.path().toUtf8());
     qputenv("BRIKKESJEKK_DEV_ROOT", emptyRoot_.path().toUtf8());
@@ -156,6 +161,7 @@ class StartListWindow : public ::testing::Test {
   void screenshot(const char* name) { support::saveScreenshot(w.get(), QString::fromLatin1(name)); }
 
   QTemporaryDir emptyRoot_;
+  QTemporaryDir dataDir_;
   std::unique_ptr<servicesim::ServiceSimulator> sim;
   std::unique_ptr<app::TfBrenuReridavuzuv> w;
 };

@@ -131,7 +131,8 @@ struct ServiceSimulator::Impl {
   std::unique_ptr<httplib::SSLServer> serviceServer;
   std::unique_ptr<httplib::Server> journalServer;
   std::array<int, 3> ports{};
-  std::vector<std::thread> threads;
+  std::array<std::thread, 3> threads;
+  std::array<httplib::Server*, 3> servers{};
 
   mutable std::mutex mutex;
   std::condition_variable stopSignal;
@@ -139,6 +140,8 @@ struct ServiceSimulator::Impl {
   SimData data;
   std::array<SimFaults, 3> faults;
   std::vector<RecordedRequest> recorded;
+  std::vector<ServiceSimulator::Registration> registrations;
+  std::mutex upDown;  // one host change at a time
   std::atomic<std::size_t> generatedSent{0};
 };
 
@@ -188,8 +191,9 @@ void ServiceSimulator::Impl::shutdown() {
         static_cast<httplib::Server*>(journalServer.get())}) {
     if (server) server->stop();
   }
-  for (auto& thread : threads) thread.join();
-  threads.clear();
+  for (auto& thread : threads) {
+    if (thread.joinable()) thread.join();
+  }
   std::error_code ignored;
   if (!tempDir.empty()) std::filesystem::remove_all(tempDir, ignored);
 }
@@ -207,6 +211,7 @@ void ServiceSimulator::Impl::start(httplib::Server& server, SimHost host, int po
   server.Get(".*", [this, host](const httplib::Request& req, httplib::Response& res) {
     handle(host, req, res);
   });
+  servers[index(host)] = &server;
   int bound = -1;
   if (port == 0) {
     bound = server.bind_to_any_port("127.0.0.1");
@@ -216,7 +221,7 @@ void ServiceSimulator::Impl::start(httplib::Server& server, SimHost host, int po
   if (bound <= 0) throw std::runtime_error("Simulator: cannot listen on 127.0.0.1");
   ports[index(host)] = bound;
   auto ended = std::make_shared<std::atomic<bool>>(false);
-  threads.emplace_back([&server, ended] {
+  threads[index(host)] = std::thread([&server, ended] {
     server.listen_after_bind();
     *ended = true;
   });
@@ -370,6 +375,7 @@ void ServiceSimulator::Impl::answer(SimHost host, const httplib::Request& req, h
       return;
     }
     const bool done = data.setChip(param("eventUID"), param("bib"), param("chip2"));
+    if (done) registrations.push_back({param("eventUID"), param("bib"), param("chip2")});
     res.set_content(done ? "OK" : "This bib does not exists", "text/plain; charset=utf-8");
   } else if (host == SimHost::Journal && req.path == kJournalPath) {
     res.set_content(data.journalText(param("Y")), "text/plain; charset=utf-8");
@@ -394,6 +400,34 @@ std::filesystem::path ServiceSimulator::caFile() const { return impl_->caFile; }
 void ServiceSimulator::setFaults(SimHost host, SimFaults faults) {
   std::lock_guard lock(impl_->mutex);
   impl_->faults[index(host)] = std::move(faults);
+}
+
+void ServiceSimulator::setHostDown(SimHost host, bool down) {
+  std::lock_guard change(impl_->upDown);
+  const std::size_t i = index(host);
+  httplib::Server& server = *impl_->servers[i];
+  std::thread& thread = impl_->threads[i];
+  if (down) {
+    if (!thread.joinable()) return;
+    server.stop();
+    thread.join();
+    return;
+  }
+  if (thread.joinable()) return;
+  if (!server.bind_to_port("127.0.0.1", impl_->ports[i])) {
+    throw std::runtime_error("Simulator: cannot listen again on 127.0.0.1:" + std::to_string(impl_->ports[i]));
+  }
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  thread = std::thread([&server, ended] {
+    server.listen_after_bind();
+    *ended = true;
+  });
+  while (!server.is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::vector<ServiceSimulator::Registration> ServiceSimulator::registrations() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->registrations;
 }
 
 void ServiceSimulator::clearFaults() {

@@ -79,6 +79,18 @@ public:
   std::filesystem::path caFile() const;
 
   void setFaults(SimHost host, SimFaults faults);
+
+  // A host that is down refuses every connection (nothing listens on its port); back up, it
+  // listens on the same port again. Connections open when it goes down are closed.
+  void setHostDown(SimHost host, bool down);
+
+  // The registrations the service host accepted (a setChips request with accepted credentials
+  // and a known start number), in the order they came: event UID, start number, chip.
+  struct Registration {
+    std::string eventUid, bib, chip;
+    bool operator==(const Registration&) const = default;
+  };
+  std::vector<Registration> registrations() const;
   void clearFaults();
   // Event and start lists as a bare list (false) or under "ClientUID" (true).
   void setWrapLists(bool wrap);
