@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/CheckLog.h"
+#include "ui/RunnerWindow.h"
 #include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
 #include "reader/TComPort.h"
@@ -39,6 +40,7 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
   createReaderLink();
   createServiceLink();
   createRecordLink();
+  createRunnerLink();
   connectHandlers();
   connectStartListHandlers();
   FormCreate();
@@ -94,6 +96,7 @@ void TfBrenuReridavuzuv::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
+  openRunnerAtStart();
   if (configurationProblems_.empty()) return;
   // From the event loop, so that the window is on screen behind the message.
   QTimer::singleShot(0, this, [this] {
@@ -174,6 +177,7 @@ void TfBrenuReridavuzuv::Timer1Timer() {
   form_.btukjent->hide();
   Timer1.setEnabled(false);
   form_.Edit1->setCaption("");
+  runnerShowsWaiting();
 }
 
 void TfBrenuReridavuzuv::Timer2Timer() {

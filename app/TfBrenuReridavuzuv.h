@@ -28,6 +28,7 @@ struct ServiceHosts;
 
 namespace ui {
 class JvLoginDialog;
+class RunnerWindow;
 }  // namespace ui
 
 namespace reader {
@@ -97,14 +98,20 @@ class TfBrenuReridavuzuv : public QWidget {
   static std::chrono::milliseconds readerSearchInterval;
 
   // --- The check log and the verdict sound (TfBrenuReridavuzuvRecord.cpp) -----------------------
-  // Called where a check's display becomes final: writes the check's line to the log and plays
-  // its sound, from what the window shows. Never waits for the disk or the sound device.
+  // Called where a check's display becomes final: writes the check's line to the log, plays its
+  // sound and shows it on the runner screen, from what the window shows. Never waits for the
+  // disk or the sound device.
   void sjekkferdig(CheckStage stage, const std::string& registeredStartnr = {});
   // What the window shows of the check that just ended.
   CheckSnapshot shownCheck(CheckStage stage) const;
   CheckLog& checkLog() { return *checkLog_; }
   // Replaces the sound player; null makes the station silent.
   void setVerdictPlayer(std::unique_ptr<VerdictPlayer> player);
+
+  // --- The runner screen (TfBrenuReridavuzuvRunner.cpp) ----------------------------------------
+  // Opens or closes the runner screen.
+  void btLoperClick();
+  ui::RunnerWindow& runnerWindow();
 
   // Check state.
   std::string ektebrikkenr;
@@ -191,6 +198,17 @@ class TfBrenuReridavuzuv : public QWidget {
   std::unique_ptr<CheckLog> checkLog_;
   std::unique_ptr<VerdictPlayer> verdictPlayer_;
   void createRecordLink();
+
+  // The runner screen, and the screen BRIKKESJEKK_RUNNER_SCREEN opens it on at start.
+  std::unique_ptr<ui::RunnerWindow> runner_;
+  std::optional<int> runnerScreenAtStart_;
+  void createRunnerLink();
+  void openRunnerAtStart();
+  // The runner screen follows the check: the verdict so far when a lookup starts, the final
+  // verdict from the check's snapshot, the waiting screen at the timed reset.
+  void runnerLookupStarts();
+  void runnerShowsFinal(const CheckSnapshot& s);
+  void runnerShowsWaiting();
 
   ui::MainForm form_;
 };

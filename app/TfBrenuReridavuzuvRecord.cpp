@@ -83,6 +83,7 @@ void TfBrenuReridavuzuv::sjekkferdig(CheckStage stage, const std::string& regist
   s.registeredStartnr = registeredStartnr;
   checkLog_->append(QDateTime::currentDateTime(), checkLogFields(s));
   if (verdictPlayer_) verdictPlayer_->play(verdictSound(s));
+  runnerShowsFinal(s);
 }
 
 }  // namespace app

@@ -24,6 +24,7 @@
 #include "ui/OnOffSwitch.h"
 #include "ui/Panel.h"
 #include "ui/Pictures.h"
+#include "ui/RunnerScreenButton.h"
 #include "ui/SpeedButton.h"
 #include "ui/Text.h"
 
@@ -362,6 +363,7 @@ void MainForm::setupUi(QWidget* window) {
   // The highest-approved-number button would lie beneath the result area; it is raised above it
   // so that the operator can reach it in the window's top-right corner.
   LMDButton2->raise();
+  btLoper = makeRunnerScreenButton(window);
 
   // Tab order: settings group, battery replacement switch, reader status strip, chip entry area,
   // the window's own controls, then the result area.

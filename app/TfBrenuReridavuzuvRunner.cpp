@@ -1,0 +1,53 @@
+// The window's runner screen: the button that opens and closes it, the screen it opens on at
+// start, and the verdicts it is handed from the same snapshot as the check log.
+#include <QTimer>
+
+#include "app/RunnerDisplay.h"
+#include "app/TfBrenuReridavuzuv.h"
+#include "ui/BannerButton.h"
+#include "ui/RunnerWindow.h"
+#include "ui/StationApplication.h"
+
+namespace app {
+
+void TfBrenuReridavuzuv::createRunnerLink() {
+  runner_ = std::make_unique<ui::RunnerWindow>(this);
+  // The station ends when the operator closes the window, whatever the runner screen shows.
+  runner_->setAttribute(Qt::WA_QuitOnClose, false);
+  if (const std::optional<std::string> value = processEnvironment("BRIKKESJEKK_RUNNER_SCREEN")) {
+    runnerScreenAtStart_ = runnerScreenNumber(*value);
+  }
+  connect(form_.btLoper, &ui::BannerButton::clicked, this, [this] {
+    ui::StationApplication::runGuarded([this] { btLoperClick(); });
+  });
+}
+
+ui::RunnerWindow& TfBrenuReridavuzuv::runnerWindow() { return *runner_; }
+
+void TfBrenuReridavuzuv::openRunnerAtStart() {
+  if (runnerScreenAtStart_) {
+    runner_->open(*runnerScreenAtStart_);
+    form_.btLoper->setChecked(true);
+  }
+}
+
+void TfBrenuReridavuzuv::btLoperClick() {
+  if (runner_->isVisible()) {
+    runner_->close();
+  } else {
+    runner_->open();
+  }
+  form_.btLoper->setChecked(runner_->isVisible());
+}
+
+void TfBrenuReridavuzuv::runnerLookupStarts() {
+  runner_->showView(runnerView(shownCheck(CheckStage::OwnerLookup), RunnerMoment::LookupUnderWay));
+}
+
+void TfBrenuReridavuzuv::runnerShowsFinal(const CheckSnapshot& s) {
+  runner_->showView(runnerView(s, RunnerMoment::Final));
+}
+
+void TfBrenuReridavuzuv::runnerShowsWaiting() { runner_->showView(ui::waitingRunnerView()); }
+
+}  // namespace app

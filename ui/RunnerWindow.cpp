@@ -1,0 +1,164 @@
+// The runner screen: its drawing, and its placement as screens come and go.
+#include "ui/RunnerWindow.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+#include "formats/Cp1252.h"
+#include "ui/RunnerColours.h"
+#include "ui/Text.h"
+
+namespace ui {
+
+namespace {
+
+QFont runnerFont(int pixelSize, bool bold) {
+  QFont f(QStringLiteral("Liberation Sans"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(std::max(1, pixelSize));
+  f.setBold(bold);
+  return f;
+}
+
+}  // namespace
+
+RunnerView waitingRunnerView() {
+  RunnerView v;
+  v.tone = RunnerTone::Waiting;
+  v.verdict = formats::W("Legg brikken på leseren");
+  return v;
+}
+
+RunnerWindow::RunnerWindow(QWidget* operatorWindow)
+    : QWidget(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus), operatorWindow_(operatorWindow) {
+  setObjectName(QStringLiteral("fLoper"));
+  setWindowTitle(toQt(formats::W("Brikkesjekk – løper")));
+  // Shown beside the operator's window, it must never take the keyboard from it: a chip number
+  // typed while it opens belongs in the operator's field.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+  view_ = waitingRunnerView();
+  connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen*) { screensChanged(); });
+  connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen*) { screensChanged(); });
+}
+
+void RunnerWindow::showView(const RunnerView& view) {
+  if (view == view_) return;
+  view_ = view;
+  if (isVisible()) repaint();
+}
+
+void RunnerWindow::open(std::optional<int> wantedScreen) {
+  wanted_ = wantedScreen;
+  place();
+}
+
+void RunnerWindow::screensChanged() {
+  // A screen unplugged under a full-screen runner window would otherwise leave it full screen on
+  // the first screen, over the operator's window.
+  if (isVisible()) place();
+}
+
+void RunnerWindow::place() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.isEmpty()) return;
+  std::vector<ScreenArea> areas;
+  for (QScreen* s : screens) areas.push_back({s->geometry(), s->availableGeometry()});
+  int operatorScreen = 0;
+  QRect operatorFrame;
+  if (operatorWindow_) {
+    operatorScreen = std::max<int>(0, screens.indexOf(operatorWindow_->screen()));
+    operatorFrame = operatorWindow_->frameGeometry();
+  }
+  placement_ = placeRunner(areas, operatorScreen, operatorFrame, wanted_);
+  QScreen* target = screens[placement_.screen];
+
+  // The native window must belong to the target screen before it is shown there.
+  winId();
+  QWindow* window = windowHandle();
+  if (placement_.fullScreen) {
+    if (window->screen() != target) window->setScreen(target);
+    setGeometry(placement_.geometry);
+    // Not showFullScreen(): that also asks for activation, which this window refuses.
+    setWindowState(Qt::WindowFullScreen);
+  } else {
+    setWindowState(Qt::WindowNoState);
+    if (window->screen() != target) window->setScreen(target);
+    setGeometry(placement_.geometry);
+  }
+  show();
+}
+
+void RunnerWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int w = width();
+  const int h = height();
+  const QColor background = runnerBackground(view_.tone);
+  const QColor ink = readableTextColour(background);
+  painter.fillRect(rect(), background);
+
+  const int margin = std::max(8, w / 25);
+  const int textWidth = w - 2 * margin;
+
+  // The warning band at the foot.
+  int contentBottom = h;
+  if (!view_.warning.empty()) {
+    const int band = h / 5;
+    contentBottom = h - band;
+    const QRect bandRect(0, contentBottom, w, band);
+    const QColor bandColour = runnerWarningBackground();
+    painter.fillRect(bandRect, bandColour);
+    painter.setPen(readableTextColour(bandColour));
+    painter.setFont(runnerFont(h / 11, true));
+    painter.drawText(bandRect.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     toQt(view_.warning));
+  }
+
+  // The verdict word: as large as fits on one line, never below an eighth of the height, so it
+  // reads from a few metres; a word too long even then wraps.
+  const QString verdict = toQt(view_.verdict);
+  int size = h / 4;
+  const int floor = (h + 7) / 8;
+  while (size > floor && QFontMetrics(runnerFont(size, true)).horizontalAdvance(verdict) > textWidth) --size;
+  size = std::max(size, floor);
+  const QFont verdictFont = runnerFont(size, true);
+  const QRect verdictBox = QFontMetrics(verdictFont).boundingRect(QRect(0, 0, textWidth, h),
+                                                                  Qt::AlignHCenter | Qt::TextWordWrap, verdict);
+
+  const QFont lineFont = runnerFont(h / 11, true);
+  const QFont statusFont = runnerFont(h / 14, false);
+  const int lineHeight = QFontMetrics(lineFont).height();
+  const int statusHeight = view_.status.empty() ? 0 : QFontMetrics(statusFont).height();
+  const int gap = h / 30;
+  const int lineCount = static_cast<int>(view_.lines.size());
+  const int total = verdictBox.height() + (lineCount > 0 ? gap + lineCount * lineHeight : 0) +
+                    (statusHeight > 0 ? gap + statusHeight : 0);
+  int y = std::max(0, (contentBottom - total) / 2);
+
+  verdictPixelSize_ = size;
+  verdictRect_ = QRect(margin, y, textWidth, verdictBox.height());
+  painter.setPen(ink);
+  painter.setFont(verdictFont);
+  painter.drawText(verdictRect_, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, verdict);
+  y += verdictBox.height();
+
+  if (lineCount > 0) y += gap;
+  painter.setFont(lineFont);
+  for (const std::string& line : view_.lines) {
+    painter.drawText(QRect(margin, y, textWidth, lineHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+                     toQt(line));
+    y += lineHeight;
+  }
+  if (statusHeight > 0) {
+    y += gap;
+    painter.setFont(statusFont);
+    painter.drawText(QRect(margin, y, textWidth, statusHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+                     toQt(view_.status));
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,54 @@
+// RunnerWindow: the screen that faces the runners, "Brikkesjekk – løper": the verdict of the
+// current check in large letters on its colour, and nothing else. It never takes the focus.
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <optional>
+
+#include "ui/RunnerPlacement.h"
+#include "ui/RunnerView.h"
+
+class QScreen;
+
+namespace ui {
+
+class RunnerWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit RunnerWindow(QWidget* operatorWindow);
+
+  // Shows `view` and puts it on screen at once: the operator's window paints its verdict
+  // synchronously before a lookup blocks, and this one must not lag behind it.
+  void showView(const RunnerView& view);
+  const RunnerView& view() const { return view_; }
+
+  // Opens on the screen wanted (see placeRunner), or on the first screen that is not the
+  // operator's; closes again with close().
+  void open(std::optional<int> wantedScreen = std::nullopt);
+  // Where it is, as placed by the last open or screen change.
+  const RunnerPlacement& placement() const { return placement_; }
+
+  // The verdict word's pixel size and the area it is drawn in, as last painted.
+  int verdictPixelSize() const { return verdictPixelSize_; }
+  QRect verdictRect() const { return verdictRect_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Puts the window where the placement rule says, for the screens there are now.
+  void place();
+  void screensChanged();
+
+  QPointer<QWidget> operatorWindow_;
+  std::optional<int> wanted_;
+  RunnerView view_;
+  RunnerPlacement placement_;
+  int verdictPixelSize_ = 0;
+  QRect verdictRect_;
+};
+
+}  // namespace ui
