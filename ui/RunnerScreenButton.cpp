@@ -46,6 +46,9 @@ BannerButton* makeRunnerScreenButton(QWidget* window) {
   b->setColor(QApplication::palette().color(QPalette::Button));
   b->setGlyph(screen16());
   b->setCheckable(true);
+  // A click must leave the keyboard where it was, in the chip number field, and the designed tab
+  // chain stays as it is.
+  b->setFocusPolicy(Qt::NoFocus);
   const QString what = toQt(formats::W("Løperskjerm: vis eller skjul skjermen som vender mot løperne"));
   b->setToolTip(what);
   b->setAccessibleName(toQt(formats::W("Løperskjerm")));
