@@ -11,8 +11,11 @@ namespace {
 // the operator's window, nor smaller than the floor.
 constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 540;
-constexpr int kFloorWidth = 320;
-constexpr int kFloorHeight = 180;
+constexpr int kFloorWidth = 256;
+constexpr int kFloorHeight = 144;
+// Kept clear around the operator's window: its frame as the window manager draws it may be a
+// little larger than the station knows when it places the runner's.
+constexpr int kGap = 16;
 
 // The largest 16:9 rectangle within the limits that fits `free`, or an empty one.
 QRect fitIn(const QRect& free) {
@@ -27,7 +30,7 @@ QRect fitIn(const QRect& free) {
 }
 
 QRect windowBeside(const QRect& available, const QRect& operatorFrame) {
-  const QRect frame = operatorFrame.intersected(available);
+  const QRect frame = operatorFrame.adjusted(-kGap, -kGap, kGap, kGap).intersected(available);
   if (frame.isEmpty()) {
     QRect r = fitIn(available);
     if (r.isEmpty()) r = QRect(available.topLeft(), QSize(kFloorWidth, kFloorHeight));

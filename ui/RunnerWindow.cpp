@@ -25,6 +25,18 @@ QFont runnerFont(int pixelSize, bool bold) {
 
 }  // namespace
 
+int RunnerWindow::verdictFloor(int height) {
+  // The smallest size whose capital letters stand an eighth of the height tall.
+  if (height != floorForHeight_) {
+    const int capitals = (height + 7) / 8;
+    int size = capitals;
+    while (QFontMetrics(runnerFont(size, true)).capHeight() < capitals) ++size;
+    floorForHeight_ = height;
+    floorSize_ = size;
+  }
+  return floorSize_;
+}
+
 RunnerView waitingRunnerView() {
   RunnerView v;
   v.tone = RunnerTone::Waiting;
@@ -88,9 +100,22 @@ void RunnerWindow::place() {
   } else {
     setWindowState(Qt::WindowNoState);
     if (window->screen() != target) window->setScreen(target);
-    setGeometry(placement_.geometry);
+    // The place is for the whole window, its frame included, where the frame is known.
+    const QMargins frame = window->frameMargins();
+    setGeometry(placement_.geometry.marginsRemoved(frame));
   }
   show();
+}
+
+bool RunnerWindow::event(QEvent* event) {
+  // The window asks not to be activated, but not every window manager (nor Qt's own offscreen
+  // platform) honours that; should it be activated all the same, the keyboard goes straight back
+  // to the operator's window, unless that is minimized and has nothing to type into.
+  if (event->type() == QEvent::WindowActivate && operatorWindow_ && operatorWindow_->isVisible() &&
+      !operatorWindow_->isMinimized()) {
+    operatorWindow_->activateWindow();
+  }
+  return QWidget::event(event);
 }
 
 void RunnerWindow::paintEvent(QPaintEvent*) {
@@ -121,10 +146,9 @@ void RunnerWindow::paintEvent(QPaintEvent*) {
   // The verdict word: as large as fits on one line, never below an eighth of the height, so it
   // reads from a few metres; a word too long even then wraps.
   const QString verdict = toQt(view_.verdict);
-  int size = h / 4;
-  const int floor = (h + 7) / 8;
+  const int floor = verdictFloor(h);
+  int size = std::max(h / 4, floor);
   while (size > floor && QFontMetrics(runnerFont(size, true)).horizontalAdvance(verdict) > textWidth) --size;
-  size = std::max(size, floor);
   const QFont verdictFont = runnerFont(size, true);
   const QRect verdictBox = QFontMetrics(verdictFont).boundingRect(QRect(0, 0, textWidth, h),
                                                                   Qt::AlignHCenter | Qt::TextWordWrap, verdict);

@@ -31,23 +31,29 @@ class RunnerWindow : public QWidget {
   // Where it is, as placed by the last open or screen change.
   const RunnerPlacement& placement() const { return placement_; }
 
-  // The verdict word's pixel size and the area it is drawn in, as last painted.
+  // The verdict word's pixel size and the area it is drawn in, as last painted. Its capital
+  // letters are never less than an eighth of the window's height tall.
   int verdictPixelSize() const { return verdictPixelSize_; }
   QRect verdictRect() const { return verdictRect_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // Puts the window where the placement rule says, for the screens there are now.
   void place();
   void screensChanged();
+  // The verdict word's smallest pixel size for a window this high.
+  int verdictFloor(int height);
 
   QPointer<QWidget> operatorWindow_;
   std::optional<int> wanted_;
   RunnerView view_;
   RunnerPlacement placement_;
   int verdictPixelSize_ = 0;
+  int floorForHeight_ = -1;
+  int floorSize_ = 0;
   QRect verdictRect_;
 };
 

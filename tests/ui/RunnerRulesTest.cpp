@@ -20,8 +20,9 @@ TEST(RunnerPlacement, FullScreenOnlyWhereTheOperatorsWindowIsNot) {
     std::optional<int> wanted;
     RunnerPlacement expected;
   };
-  // Beside the operator's window: the strip right of it is 633 pixels wide, at 16:9.
-  const QRect beside(1287, 0, 633, 356);
+  // Beside the operator's window, 16 pixels clear of it: the strip right of it is 617 pixels
+  // wide, at 16:9.
+  const QRect beside(1303, 0, 617, 347);
   const Row rows[] = {
       {"button, second screen attached", {laptop, tv}, 0, std::nullopt, {1, true, tv.geometry}},
       {"button, operator on the second screen", {laptop, tv}, 1, std::nullopt, {0, true, laptop.geometry}},
@@ -44,10 +45,10 @@ TEST(RunnerPlacement, AWindowAvoidsTheOperatorsWindowWhereThereIsRoom) {
   EXPECT_FALSE(p.fullScreen);
   EXPECT_FALSE(p.geometry.intersects(QRect(0, 0, 1366, 400)));
   EXPECT_TRUE(small.available.contains(p.geometry));
-  EXPECT_GE(p.geometry.height(), 180);
+  EXPECT_GE(p.geometry.height(), 144);
   // No room anywhere: the smallest window in the bottom-right corner, still on the screen.
   p = ui::placeRunner({small}, 0, QRect(0, 0, 1366, 740), std::nullopt);
-  EXPECT_EQ(p.geometry, QRect(1366 - 320, 740 - 180, 320, 180));
+  EXPECT_EQ(p.geometry, QRect(1366 - 256, 740 - 144, 256, 144));
 }
 
 TEST(RunnerColours, EveryToneReadsWithContrastOfAtLeastFourAndAHalf) {
