@@ -52,6 +52,7 @@ std::string usageText() {
          "  BRIKKESJEKK_DEV_ROOT     mappen der serieporter åpnes (standard /dev)\n"
          "  BRIKKESJEKK_LOG_DIR      mappen for sjekkloggen (standard: programmets datamappe)\n"
          "  BRIKKESJEKK_SOUND        0 slår av lydene\n"
+         "  BRIKKESJEKK_RUNNER_SCREEN  N åpner løperskjermen ved start på skjerm N (1: den andre)\n"
          "Uten en tjenesteadresse feiler oppslag mot den tjenesten som om den ikke svarte.\n";
 }
 
