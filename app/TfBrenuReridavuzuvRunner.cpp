@@ -41,6 +41,8 @@ void TfBrenuReridavuzuv::btLoperClick() {
 }
 
 void TfBrenuReridavuzuv::runnerLookupStarts() {
+  // Closed, it needs only the final verdict, which follows before it can be opened again.
+  if (!runner_->isVisible()) return;
   runner_->showView(runnerView(shownCheck(CheckStage::OwnerLookup), RunnerMoment::LookupUnderWay));
 }
 
