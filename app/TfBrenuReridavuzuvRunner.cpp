@@ -17,6 +17,8 @@ void TfBrenuReridavuzuv::createRunnerLink() {
   if (const std::optional<std::string> value = processEnvironment("BRIKKESJEKK_RUNNER_SCREEN")) {
     runnerScreenAtStart_ = runnerScreenNumber(*value);
   }
+  // The button stays pressed in while the runner screen is open, however it was closed.
+  connect(runner_.get(), &ui::RunnerWindow::shownChanged, form_.btLoper, &ui::BannerButton::setChecked);
   connect(form_.btLoper, &ui::BannerButton::clicked, this, [this] {
     ui::StationApplication::runGuarded([this] { btLoperClick(); });
   });
@@ -25,10 +27,7 @@ void TfBrenuReridavuzuv::createRunnerLink() {
 ui::RunnerWindow& TfBrenuReridavuzuv::runnerWindow() { return *runner_; }
 
 void TfBrenuReridavuzuv::openRunnerAtStart() {
-  if (runnerScreenAtStart_) {
-    runner_->open(*runnerScreenAtStart_);
-    form_.btLoper->setChecked(true);
-  }
+  if (runnerScreenAtStart_) runner_->open(*runnerScreenAtStart_);
 }
 
 void TfBrenuReridavuzuv::btLoperClick() {
@@ -37,6 +36,7 @@ void TfBrenuReridavuzuv::btLoperClick() {
   } else {
     runner_->open();
   }
+  // A click toggles the button by itself; it shows what is so, even if opening failed.
   form_.btLoper->setChecked(runner_->isVisible());
 }
 

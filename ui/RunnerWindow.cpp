@@ -2,6 +2,8 @@
 #include "ui/RunnerWindow.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -35,6 +37,26 @@ int RunnerWindow::verdictFloor(int height) {
     floorSize_ = size;
   }
   return floorSize_;
+}
+
+int RunnerWindow::verdictSize(const QString& verdict, int width, int height) {
+  if (verdict == sizedVerdict_ && width == sizedWidth_ && height == sizedHeight_) return sizedSize_;
+  const int floor = verdictFloor(height);
+  const int start = std::max(height / 4, floor);
+  int size = start;
+  const int advance = QFontMetrics(runnerFont(start, true)).horizontalAdvance(verdict);
+  if (advance > width) {
+    // The width grows about in step with the size: start near the fit rather than walking down
+    // size by size, since every size is a font of its own to load. This runs before the verdict
+    // reaches the screen.
+    size = std::max(floor, static_cast<int>(static_cast<long long>(start) * width / advance));
+    while (size > floor && QFontMetrics(runnerFont(size, true)).horizontalAdvance(verdict) > width) --size;
+  }
+  sizedVerdict_ = verdict;
+  sizedWidth_ = width;
+  sizedHeight_ = height;
+  sizedSize_ = size;
+  return size;
 }
 
 RunnerView waitingRunnerView() {
@@ -118,6 +140,17 @@ bool RunnerWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void RunnerWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) emit shownChanged(true);
+}
+
+void RunnerWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // A desktop that minimizes it leaves it open.
+  if (!event->spontaneous()) emit shownChanged(false);
+}
+
 void RunnerWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const int w = width();
@@ -146,9 +179,7 @@ void RunnerWindow::paintEvent(QPaintEvent*) {
   // The verdict word: as large as fits on one line, never below an eighth of the height, so it
   // reads from a few metres; a word too long even then wraps.
   const QString verdict = toQt(view_.verdict);
-  const int floor = verdictFloor(h);
-  int size = std::max(h / 4, floor);
-  while (size > floor && QFontMetrics(runnerFont(size, true)).horizontalAdvance(verdict) > textWidth) --size;
+  const int size = verdictSize(verdict, textWidth, h);
   const QFont verdictFont = runnerFont(size, true);
   const QRect verdictBox = QFontMetrics(verdictFont).boundingRect(QRect(0, 0, textWidth, h),
                                                                   Qt::AlignHCenter | Qt::TextWordWrap, verdict);

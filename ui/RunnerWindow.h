@@ -36,9 +36,15 @@ class RunnerWindow : public QWidget {
   int verdictPixelSize() const { return verdictPixelSize_; }
   QRect verdictRect() const { return verdictRect_; }
 
+ signals:
+  // Shown or hidden, by open() and close() or by the desktop (its close button).
+  void shownChanged(bool shown);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // Puts the window where the placement rule says, for the screens there are now.
@@ -46,6 +52,9 @@ class RunnerWindow : public QWidget {
   void screensChanged();
   // The verdict word's smallest pixel size for a window this high.
   int verdictFloor(int height);
+  // The largest size, from a quarter of the height down to the floor, at which the verdict fits
+  // on one line of `width` (at the floor it wraps).
+  int verdictSize(const QString& verdict, int width, int height);
 
   QPointer<QWidget> operatorWindow_;
   std::optional<int> wanted_;
@@ -54,6 +63,10 @@ class RunnerWindow : public QWidget {
   int verdictPixelSize_ = 0;
   int floorForHeight_ = -1;
   int floorSize_ = 0;
+  QString sizedVerdict_;
+  int sizedWidth_ = -1;
+  int sizedHeight_ = -1;
+  int sizedSize_ = 0;
   QRect verdictRect_;
 };
 

@@ -159,6 +159,24 @@ BENCHMARK(BM_PacketToVerdictTooOldNoEvent)->Unit(benchmark::kMicrosecond)->Itera
 void BM_PacketToVerdictRental(benchmark::State& state) { measure(state, "N1234\tV310", true); }
 BENCHMARK(BM_PacketToVerdictRental)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
+// The runner screen's own share: one repaint of the full screen with a new verdict.
+void BM_RunnerRepaint(benchmark::State& state) {
+  ui::RunnerWindow& runner = station().w->runnerWindow();
+  ui::RunnerView valid;
+  valid.tone = ui::RunnerTone::Valid;
+  valid.verdict = "OK";
+  valid.lines = {"Startnr: 101", "Kari Nordmann"};
+  ui::RunnerView invalid;
+  invalid.tone = ui::RunnerTone::Invalid;
+  invalid.verdict = "IKKE GYLDIG BRIKKE";
+  invalid.lines = {"For gammel brikke"};
+  bool flip = false;
+  for (auto _ : state) {
+    runner.showView((flip = !flip) ? valid : invalid);
+  }
+}
+BENCHMARK(BM_RunnerRepaint)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

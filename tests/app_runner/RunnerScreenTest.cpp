@@ -294,6 +294,8 @@ TEST_F(RunnerScreen, FullScreenOnTheSecondScreenAndAWindowOnTheFirstWhenItIsUnpl
   EXPECT_EQ(runner().screen()->name(), kSecond.name);
   EXPECT_EQ(runner().geometry(), kSecond.geometry);
   support::typeAndEnter(f().Edit1, "4123451");
+  // The operator's window with its button pressed in, in the top strip beside the hand button.
+  support::saveScreenshot(w.get(), QStringLiteral("runner-operator-window"));
 
   // The two screens as a person would see them side by side, at half size.
   {
@@ -328,9 +330,13 @@ TEST_F(RunnerScreen, FullScreenOnTheSecondScreenAndAWindowOnTheFirstWhenItIsUnpl
   EXPECT_TRUE(runner().isFullScreen());
   EXPECT_EQ(runner().screen()->name(), kSecond.name);
 
-  // The button closes it.
+  // The button closes it; closed by the desktop instead, the button comes out as well.
   clickRunnerButton();
   EXPECT_FALSE(runner().isVisible());
+  EXPECT_FALSE(f().btLoper->isChecked());
+  clickRunnerButton();
+  ASSERT_TRUE(f().btLoper->isChecked());
+  runner().close();
   EXPECT_FALSE(f().btLoper->isChecked());
 }
 
