@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -67,7 +68,7 @@ struct Station {
     qputenv("BRIKKESJEKK_SOUND", "0");
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     w->show();
-    QTest::qWaitForWindowExposed(w.get());
+    if (!QTest::qWaitForWindowExposed(w.get())) throw std::runtime_error("the station's window did not show");
     const auto& f = w->controls();
     w->mem.open();
     w->mem.append("101", "Kari", "Nordmann", "4123451", "");
@@ -75,7 +76,7 @@ struct Station {
     f.onofflokal->setOff(false);
     f.NLDOnOffEmit->setOff(true);
     w->btLoperClick();
-    QTest::qWaitForWindowExposed(&w->runnerWindow());
+    if (!QTest::qWaitForWindowExposed(&w->runnerWindow())) throw std::runtime_error("the runner screen did not show");
 
     // The operator's first sight of a verdict: the age strip's banners or the verdict strip.
     for (QWidget* widget : std::initializer_list<QWidget*>{f.bt_brikke_alder_ok, f.btBrikken_er_for_gammel,
