@@ -56,6 +56,9 @@ int RunnerWindow::verdictSize(const QString& verdict, int width, int height) {
   sizedWidth_ = width;
   sizedHeight_ = height;
   sizedSize_ = size;
+  sizedBoxHeight_ = QFontMetrics(runnerFont(size, true))
+                        .boundingRect(QRect(0, 0, width, height), Qt::AlignHCenter | Qt::TextWordWrap, verdict)
+                        .height();
   return size;
 }
 
@@ -151,6 +154,35 @@ void RunnerWindow::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) emit shownChanged(false);
 }
 
+void RunnerWindow::drawText(QPainter& painter, const QRect& box, int flags, const QString& text, const QFont& font,
+                            const QColor& ink) {
+  // Glyphs this large are drawn as outlines on every paint, which takes milliseconds on a full
+  // screen; the same words come back check after check, so each is drawn once into a picture of
+  // its own and copied from then on.
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5x%6|%7")
+                          .arg(text)
+                          .arg(font.pixelSize())
+                          .arg(font.bold())
+                          .arg(ink.rgb())
+                          .arg(box.width())
+                          .arg(box.height())
+                          .arg(flags);
+  auto it = textPictures_.constFind(key);
+  if (it == textPictures_.constEnd()) {
+    // Names change with every runner: a bounded store, emptied when full.
+    if (textPictures_.size() >= kTextPictureLimit) textPictures_.clear();
+    QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(picture.rect(), flags, text);
+    p.end();
+    it = textPictures_.insert(key, picture);
+  }
+  painter.drawImage(box.topLeft(), *it);
+}
+
 void RunnerWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const int w = width();
@@ -170,10 +202,8 @@ void RunnerWindow::paintEvent(QPaintEvent*) {
     const QRect bandRect(0, contentBottom, w, band);
     const QColor bandColour = runnerWarningBackground();
     painter.fillRect(bandRect, bandColour);
-    painter.setPen(readableTextColour(bandColour));
-    painter.setFont(runnerFont(h / 11, true));
-    painter.drawText(bandRect.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                     toQt(view_.warning));
+    drawText(painter, bandRect.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap,
+             toQt(view_.warning), runnerFont(h / 11, true), readableTextColour(bandColour));
   }
 
   // The verdict word: as large as fits on one line, never below an eighth of the height, so it
@@ -181,8 +211,7 @@ void RunnerWindow::paintEvent(QPaintEvent*) {
   const QString verdict = toQt(view_.verdict);
   const int size = verdictSize(verdict, textWidth, h);
   const QFont verdictFont = runnerFont(size, true);
-  const QRect verdictBox = QFontMetrics(verdictFont).boundingRect(QRect(0, 0, textWidth, h),
-                                                                  Qt::AlignHCenter | Qt::TextWordWrap, verdict);
+  const int verdictHeight = sizedBoxHeight_;
 
   const QFont lineFont = runnerFont(h / 11, true);
   const QFont statusFont = runnerFont(h / 14, false);
@@ -190,29 +219,25 @@ void RunnerWindow::paintEvent(QPaintEvent*) {
   const int statusHeight = view_.status.empty() ? 0 : QFontMetrics(statusFont).height();
   const int gap = h / 30;
   const int lineCount = static_cast<int>(view_.lines.size());
-  const int total = verdictBox.height() + (lineCount > 0 ? gap + lineCount * lineHeight : 0) +
+  const int total = verdictHeight + (lineCount > 0 ? gap + lineCount * lineHeight : 0) +
                     (statusHeight > 0 ? gap + statusHeight : 0);
   int y = std::max(0, (contentBottom - total) / 2);
 
   verdictPixelSize_ = size;
-  verdictRect_ = QRect(margin, y, textWidth, verdictBox.height());
-  painter.setPen(ink);
-  painter.setFont(verdictFont);
-  painter.drawText(verdictRect_, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, verdict);
-  y += verdictBox.height();
+  verdictRect_ = QRect(margin, y, textWidth, verdictHeight);
+  drawText(painter, verdictRect_, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, verdict, verdictFont, ink);
+  y += verdictHeight;
 
   if (lineCount > 0) y += gap;
-  painter.setFont(lineFont);
   for (const std::string& line : view_.lines) {
-    painter.drawText(QRect(margin, y, textWidth, lineHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-                     toQt(line));
+    drawText(painter, QRect(margin, y, textWidth, lineHeight), Qt::AlignHCenter | Qt::AlignVCenter, toQt(line),
+             lineFont, ink);
     y += lineHeight;
   }
   if (statusHeight > 0) {
     y += gap;
-    painter.setFont(statusFont);
-    painter.drawText(QRect(margin, y, textWidth, statusHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-                     toQt(view_.status));
+    drawText(painter, QRect(margin, y, textWidth, statusHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+             toQt(view_.status), statusFont, ink);
   }
 }
 

@@ -2,6 +2,8 @@
 // current check in large letters on its colour, and nothing else. It never takes the focus.
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -10,6 +12,7 @@
 #include "ui/RunnerPlacement.h"
 #include "ui/RunnerView.h"
 
+class QPainter;
 class QScreen;
 
 namespace ui {
@@ -53,7 +56,7 @@ class RunnerWindow : public QWidget {
   // The verdict word's smallest pixel size for a window this high.
   int verdictFloor(int height);
   // The largest size, from a quarter of the height down to the floor, at which the verdict fits
-  // on one line of `width` (at the floor it wraps).
+  // on one line of `width` (at the floor it wraps); also sets sizedBoxHeight_.
   int verdictSize(const QString& verdict, int width, int height);
 
   QPointer<QWidget> operatorWindow_;
@@ -67,6 +70,12 @@ class RunnerWindow : public QWidget {
   int sizedWidth_ = -1;
   int sizedHeight_ = -1;
   int sizedSize_ = 0;
+  int sizedBoxHeight_ = 0;  // the verdict's height at that size, wrapped to the width
+  // Texts already drawn, by text, font, colour, box and alignment.
+  static constexpr int kTextPictureLimit = 64;
+  QHash<QString, QImage> textPictures_;
+  void drawText(QPainter& painter, const QRect& box, int flags, const QString& text, const QFont& font,
+                const QColor& ink);
   QRect verdictRect_;
 };
 

@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/CheckRules.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
 #include "ui/BannerButton.h"
@@ -30,6 +32,15 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Runners with chips of their own, so that each reading shows a name the runner screen has not
+// drawn before.
+constexpr int kRunners = 1000;
+
+std::string runnerChip(int i) {
+  const std::int32_t payload = 412000 + i;  // young chips: above the highest approved number
+  return std::to_string(payload * 10 + app::brikkenrsjekk(payload));
+}
 
 // Stamps the end of the first paint, among the watched widgets, that shows a verdict.
 class PaintClock : public QObject {
@@ -73,6 +84,11 @@ struct Station {
     w->mem.open();
     w->mem.append("101", "Kari", "Nordmann", "4123451", "");
     w->mem.append("102", "Per", "Berg", "4000006", "");
+    w->mem.append("104", "Leie", "Brikke", "1234", "");
+    for (int i = 0; i < kRunners; ++i) {
+      w->mem.append(std::to_string(1000 + i), "Fornavn" + std::to_string(i), "Etternavn" + std::to_string(i),
+                    runnerChip(i), "");
+    }
     f.onofflokal->setOff(false);
     f.NLDOnOffEmit->setOff(true);
     w->btLoperClick();
@@ -108,7 +124,7 @@ Station& station() {
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 // One reading per iteration, the display reset between them (not timed).
-void measure(benchmark::State& state, const std::string& packet, bool eventChosen) {
+void measure(benchmark::State& state, const std::function<std::string(std::int64_t)>& packet, bool eventChosen) {
   Station& s = station();
   s.chooseEvent(eventChosen);
   double operatorSum = 0, runnerSum = 0, lagSum = 0, lagMax = 0;
@@ -122,42 +138,53 @@ void measure(benchmark::State& state, const std::string& packet, bool eventChose
     state.ResumeTiming();
 
     const Clock::time_point start = Clock::now();
-    s.w->ComDataPacket1Packet(packet);
+    s.w->ComDataPacket1Packet(packet(counted));
     // Whatever the handlers left for the event loop to paint.
     QApplication::processEvents();
 
     state.PauseTiming();
-    if (s.operatorClock.first && s.runnerClock.first) {
+    if (!s.operatorClock.first || !s.runnerClock.first) {
+      state.ResumeTiming();
+      state.SkipWithError("no verdict was painted in one of the windows");
+      break;
+    }
+    {
       const double op = micros(*s.operatorClock.first - start);
       const double run = micros(*s.runnerClock.first - start);
       operatorSum += op;
       runnerSum += run;
       lagSum += run - op;
       lagMax = std::max(lagMax, run - op);
-      ++counted;
     }
+    ++counted;
     state.ResumeTiming();
   }
-  if (counted == 0) {
-    state.SkipWithError("no verdict was painted in one of the windows");
-    return;
-  }
+  if (counted == 0) return;
   state.counters["operator_us"] = operatorSum / counted;
   state.counters["runner_us"] = runnerSum / counted;
   state.counters["lag_us"] = lagSum / counted;
   state.counters["lag_max_us"] = lagMax;
 }
 
-// A chip that passes the age test, its owner found in the start list.
-void BM_PacketToVerdictLocalOwner(benchmark::State& state) { measure(state, "N4123451\tV310\tS4123451", true); }
+// A chip that passes the age test, its owner found in the start list; a new runner each time.
+void BM_PacketToVerdictLocalOwner(benchmark::State& state) {
+  measure(state, [](std::int64_t i) {
+    const std::string chip = runnerChip(static_cast<int>(i % kRunners));
+    return "N" + chip + "\tV310\tS" + chip;
+  }, true);
+}
 BENCHMARK(BM_PacketToVerdictLocalOwner)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // A chip that is too old, with no event chosen: the check ends at the event gate.
-void BM_PacketToVerdictTooOldNoEvent(benchmark::State& state) { measure(state, "N4000006\tV310\tS4000006", false); }
+void BM_PacketToVerdictTooOldNoEvent(benchmark::State& state) {
+  measure(state, [](std::int64_t) { return std::string("N4000006\tV310\tS4000006"); }, false);
+}
 BENCHMARK(BM_PacketToVerdictTooOldNoEvent)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // A rental chip on the fast path, its owner in the start list.
-void BM_PacketToVerdictRental(benchmark::State& state) { measure(state, "N1234\tV310", true); }
+void BM_PacketToVerdictRental(benchmark::State& state) {
+  measure(state, [](std::int64_t) { return std::string("N1234\tV310"); }, true);
+}
 BENCHMARK(BM_PacketToVerdictRental)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // The runner screen's own share: one repaint of the full screen with a new verdict.
@@ -177,6 +204,20 @@ void BM_RunnerRepaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RunnerRepaint)->Unit(benchmark::kMicrosecond);
+
+// The same without text: what filling the screen costs alone.
+void BM_RunnerRepaintColourOnly(benchmark::State& state) {
+  ui::RunnerWindow& runner = station().w->runnerWindow();
+  ui::RunnerView valid;
+  valid.tone = ui::RunnerTone::Valid;
+  ui::RunnerView invalid;
+  invalid.tone = ui::RunnerTone::Invalid;
+  bool flip = false;
+  for (auto _ : state) {
+    runner.showView((flip = !flip) ? valid : invalid);
+  }
+}
+BENCHMARK(BM_RunnerRepaintColourOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
