@@ -60,21 +60,21 @@ constexpr const char* kFixture = R"({
   "replacedChips": ["3500006"]
 })";
 
-// Every view the runner screen painted, in order, with a picture of each while a lookup ran.
+// Every view the runner screen painted, in order, and a picture of the first.
 class PaintRecorder : public QObject {
  public:
   explicit PaintRecorder(ui::RunnerWindow* runner) : runner_(runner) { runner->installEventFilter(this); }
   ~PaintRecorder() override { runner_->removeEventFilter(this); }
   std::vector<ui::RunnerView> views;
-  QImage checkingPicture;
+  QImage firstPicture;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == runner_ && event->type() == QEvent::Paint && !grabbing_) {
       views.push_back(runner_->view());
-      if (!runner_->view().status.empty() && checkingPicture.isNull()) {
+      if (firstPicture.isNull()) {
         grabbing_ = true;
-        checkingPicture = runner_->grab().toImage();
+        firstPicture = runner_->grab().toImage();
         grabbing_ = false;
       }
     }
@@ -229,9 +229,18 @@ TEST_F(RunnerScreen, EachVerdictReadsAsTheOperatorsWindowShowsIt) {
       bool checkingShown = false;
       for (const ui::RunnerView& seen : recorder.views) checkingShown |= seen.status == W("Sjekker…");
       EXPECT_TRUE(checkingShown);
-      if (r.chip.starts_with("35")) EXPECT_EQ(recorder.views.front().tone, ui::RunnerTone::Checking);
-      if (r.chip == "4123451") support::saveScreenshot(QPixmap::fromImage(recorder.checkingPicture),
-                                                       QStringLiteral("runner-checking"));
+      if (r.chip.starts_with("35")) {
+        EXPECT_EQ(recorder.views.front().tone, ui::RunnerTone::Checking);
+        EXPECT_EQ(recorder.firstPicture.pixelColor(4, 4), f().bt_sjekkerbatteribytte->color());
+      } else {
+        // These chips pass the age test: green so far, whatever the owner lookup then finds.
+        EXPECT_EQ(recorder.views.front().status, W("Sjekker…"));
+        EXPECT_EQ(recorder.firstPicture.pixelColor(4, 4), f().pnOk->color());
+      }
+      if (r.chip == "4123451" || r.chip == "3500006") {
+        support::saveScreenshot(QPixmap::fromImage(recorder.firstPicture),
+                                QString::fromLatin1(r.chip == "4123451" ? "runner-checking" : "runner-checking-journal"));
+      }
     }
   }
 }
