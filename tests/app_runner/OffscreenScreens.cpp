@@ -29,7 +29,9 @@ QJsonObject screenConfiguration(const std::vector<FakeScreen>& screens) {
 QString writeScreenConfiguration(const std::vector<FakeScreen>& screens) {
   const QString path = QDir::tempPath() + QStringLiteral("/runner-screens-%1.json").arg(::getpid());
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write " + path.toStdString());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    throw std::runtime_error("cannot write " + path.toStdString());
+  }
   file.write(QJsonDocument(screenConfiguration(screens)).toJson());
   return path;
 }

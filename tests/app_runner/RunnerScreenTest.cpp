@@ -238,8 +238,8 @@ TEST_F(RunnerScreen, EachVerdictReadsAsTheOperatorsWindowShowsIt) {
         EXPECT_EQ(recorder.firstPicture.pixelColor(4, 4), f().pnOk->color());
       }
       if (r.chip == "4123451" || r.chip == "3500006") {
-        support::saveScreenshot(QPixmap::fromImage(recorder.firstPicture),
-                                QString::fromLatin1(r.chip == "4123451" ? "runner-checking" : "runner-checking-journal"));
+        const char* name = r.chip == "4123451" ? "runner-checking" : "runner-checking-journal";
+        support::saveScreenshot(QPixmap::fromImage(recorder.firstPicture), QString::fromLatin1(name));
       }
     }
   }
@@ -380,7 +380,7 @@ TEST_F(RunnerScreen, TheVariableOpensItAtStartOnTheScreenItNames) {
     }
     EXPECT_EQ(runner().isFullScreen(), r.fullScreen);
     EXPECT_EQ(runner().screen()->name(), r.screen);
-    if (!r.fullScreen) EXPECT_FALSE(runner().geometry().intersects(w->frameGeometry())) << runner().geometry().x() << "," << runner().geometry().y() << " " << runner().width() << "x" << runner().height() << " op " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+    if (!r.fullScreen) EXPECT_FALSE(runner().geometry().intersects(w->frameGeometry()));
     EXPECT_EQ(QApplication::activeWindow(), w.get());
   }
 }

@@ -53,7 +53,8 @@ XvfbServer::XvfbServer(const std::string& firstScreen, const std::string& second
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(readySeconds);
   bool closed = false;
   while (number.find('\n') == std::string::npos && !closed) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{ready[0], POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

@@ -55,7 +55,8 @@ TEST(RunnerColours, EveryToneReadsWithContrastOfAtLeastFourAndAHalf) {
   using enum ui::RunnerTone;
   for (ui::RunnerTone tone : {Waiting, Checking, Valid, Invalid}) {
     const QColor background = ui::runnerBackground(tone);
-    EXPECT_GE(ui::contrastRatio(background, ui::readableTextColour(background)), 4.5) << background.name().toStdString();
+    EXPECT_GE(ui::contrastRatio(background, ui::readableTextColour(background)), 4.5)
+        << background.name().toStdString();
   }
   const QColor band = ui::runnerWarningBackground();
   EXPECT_GE(ui::contrastRatio(band, ui::readableTextColour(band)), 4.5);
