@@ -107,6 +107,11 @@ void RunnerWindow::place() {
   for (QScreen* s : screens) areas.push_back({s->geometry(), s->availableGeometry()});
   int operatorScreen = 0;
   QRect operatorFrame;
+  if (operatorWindow_ && !watchingOperator_ && operatorWindow_->windowHandle() != nullptr) {
+    // Dragged onto the runner's screen, the operator's window would end up beneath it.
+    connect(operatorWindow_->windowHandle(), &QWindow::screenChanged, this, [this](QScreen*) { screensChanged(); });
+    watchingOperator_ = true;
+  }
   if (operatorWindow_) {
     operatorScreen = std::max<int>(0, screens.indexOf(operatorWindow_->screen()));
     operatorFrame = operatorWindow_->frameGeometry();

@@ -61,6 +61,7 @@ class RunnerWindow : public QWidget {
 
   QPointer<QWidget> operatorWindow_;
   std::optional<int> wanted_;
+  bool watchingOperator_ = false;
   RunnerView view_;
   RunnerPlacement placement_;
   int verdictPixelSize_ = 0;

@@ -339,6 +339,16 @@ TEST_F(RunnerScreen, FullScreenOnTheSecondScreenAndAWindowOnTheFirstWhenItIsUnpl
   EXPECT_TRUE(runner().isFullScreen());
   EXPECT_EQ(runner().screen()->name(), kSecond.name);
 
+  // The operator's window dragged onto that screen: the runner's gives way to the other one.
+  const QPoint home = w->pos();
+  w->move(kSecond.geometry.topLeft() + QPoint(40, 40));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return w->screen()->name() == kSecond.name; }));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return runner().screen()->name() == kLaptop.name; }));
+  EXPECT_TRUE(runner().isFullScreen());
+  w->move(home);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return w->screen()->name() == kLaptop.name; }));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return runner().screen()->name() == kSecond.name; }));
+
   // The button closes it; closed by the desktop instead, the button comes out as well.
   clickRunnerButton();
   EXPECT_FALSE(runner().isVisible());
