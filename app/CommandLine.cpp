@@ -54,6 +54,7 @@ std::string usageText() {
          "  BRIKKESJEKK_LOG_DIR      mappen for sjekkloggen (standard: programmets datamappe)\n"
          "  BRIKKESJEKK_DATA_DIR     datamappen, der utboksen for registreringer ligger\n"
          "  BRIKKESJEKK_SOUND        0 slår av lydene\n"
+         "  BRIKKESJEKK_RUNNER_SCREEN  N åpner løperskjermen ved start på skjerm N (1: den andre)\n"
          "Uten en tjenesteadresse feiler oppslag mot den tjenesten som om den ikke svarte.\n"
          "Innstillingsfil: ~/.config/brikkesjekk/brikkesjekk.conf, for alle brukere\n"
          "/etc/xdg/brikkesjekk/brikkesjekk.conf; én NØKKEL=verdi per linje, med nøklene over.\n"

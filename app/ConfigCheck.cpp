@@ -96,6 +96,17 @@ std::string folderProblem(const std::string& path) {
 
 }  // namespace
 
+std::optional<int> runnerScreenNumber(std::string_view text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (number > kMaxRunnerScreen) return std::nullopt;
+  return number;
+}
+
 std::vector<ConfigProblem> checkConfiguration(const EnvironmentLookup& lookup) {
   std::vector<ConfigProblem> problems;
   for (const char* variable : kCheckedVariables) {
@@ -106,6 +117,9 @@ std::vector<ConfigProblem> checkConfiguration(const EnvironmentLookup& lookup) {
     std::string problem;
     if (name.ends_with("_URL")) problem = urlProblem(*value);
     else if (name == "BRIKKESJEKK_CA_FILE") problem = caFileProblem(*value);
+    else if (name == "BRIKKESJEKK_RUNNER_SCREEN") {
+      if (!runnerScreenNumber(*value)) problem = W("må være et skjermnummer fra 0 til 9 (1 er den andre skjermen)");
+    }
     else problem = folderProblem(*value);
     if (problem.empty()) continue;
     // Cut in the value, so that the cause always shows.

@@ -16,7 +16,8 @@ namespace app {
 inline constexpr const char* kConfigKeys[] = {
     "BRIKKESJEKK_EVENT_URL",  "BRIKKESJEKK_SERVICE_URL", "BRIKKESJEKK_JOURNAL_URL",
     "BRIKKESJEKK_CA_FILE",    "BRIKKESJEKK_SYSFS_ROOT",  "BRIKKESJEKK_DEV_ROOT",
-    "BRIKKESJEKK_LOG_DIR",    "BRIKKESJEKK_SOUND"};
+    "BRIKKESJEKK_LOG_DIR",    "BRIKKESJEKK_DATA_DIR",    "BRIKKESJEKK_SOUND",
+    "BRIKKESJEKK_RUNNER_SCREEN"};
 
 // A file is read only up to this size; a larger one is refused whole.
 inline constexpr std::size_t kConfigFileLimit = 64 * 1024;

@@ -136,6 +136,9 @@ void PracticeMode::start(std::chrono::milliseconds timeout) {
                    [process = services_.get()] { process->readAllStandardOutput(); });
 
   environment_.emplace_back("BRIKKESJEKK_LOG_DIR", logFolder().toStdString());
+  // A registration kept for later in practice must never reach the real station's outbox, from
+  // which it would be sent to the real service once the station runs for real.
+  environment_.emplace_back("BRIKKESJEKK_DATA_DIR", logFolder().toStdString());
 }
 
 void PracticeMode::applyEnvironment() const {

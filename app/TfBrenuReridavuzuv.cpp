@@ -11,6 +11,7 @@
 #include "app/OutboxListWindow.h"
 #include "app/OutboxSender.h"
 #include "app/OutboxStore.h"
+#include "ui/RunnerWindow.h"
 #include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
 #include "reader/TComPort.h"
@@ -47,6 +48,7 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(const StationSetup& setup, QWidget* paren
   createRecordLink();
   createStartOverview();
   createOutboxLink();
+  createRunnerLink();
   connectHandlers();
   connectStartListHandlers();
   FormCreate();
@@ -104,6 +106,7 @@ void TfBrenuReridavuzuv::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
+  openRunnerAtStart();
   const bool tellNothing = nothingConfigured_ && setup_.tellWhenNothingConfigured;
   if (configurationProblems_.empty() && !tellNothing) return;
   // From the event loop, so that the window is on screen behind the message.
@@ -183,6 +186,7 @@ void TfBrenuReridavuzuv::Timer1Timer() {
   form_.btukjent->hide();
   Timer1.setEnabled(false);
   form_.Edit1->setCaption("");
+  runnerShowsWaiting();
 }
 
 void TfBrenuReridavuzuv::Timer2Timer() {

@@ -29,6 +29,7 @@ struct ServiceHosts;
 
 namespace ui {
 class JvLoginDialog;
+class RunnerWindow;
 }  // namespace ui
 
 namespace reader {
@@ -105,9 +106,10 @@ class TfBrenuReridavuzuv : public QWidget {
   static std::chrono::milliseconds readerSearchInterval;
 
   // --- The check log and the verdict sound (TfBrenuReridavuzuvRecord.cpp) -----------------------
-  // Called where a check's display becomes final: writes the check's line to the log and plays
-  // its sound, from what the window shows. Never waits for the disk or the sound device.
-  // A registration that did not simply get an answer names its outcome for the log.
+  // Called where a check's display becomes final: writes the check's line to the log, plays its
+  // sound and shows it on the runner screen, from what the window shows. Never waits for the
+  // disk or the sound device. A registration that did not simply get an answer names its
+  // outcome for the log.
   void sjekkferdig(CheckStage stage, const std::string& registeredStartnr = {},
                    const std::string& registrationOutcome = {});
   // What the window shows of the check that just ended.
@@ -132,6 +134,11 @@ class TfBrenuReridavuzuv : public QWidget {
   OutboxSender& outboxSender();
   // The list window, once opened.
   OutboxListWindow* outboxList() const;
+
+  // --- The runner screen (TfBrenuReridavuzuvRunner.cpp) ----------------------------------------
+  // Opens or closes the runner screen.
+  void btLoperClick();
+  ui::RunnerWindow& runnerWindow();
 
   // Check state.
   std::string ektebrikkenr;
@@ -254,6 +261,17 @@ class TfBrenuReridavuzuv : public QWidget {
   // Created after the check log: it reads today's log file before the first check.
   std::unique_ptr<StartOverview> startOverview_;
   void createStartOverview();
+
+  // The runner screen, and the screen BRIKKESJEKK_RUNNER_SCREEN opens it on at start.
+  std::unique_ptr<ui::RunnerWindow> runner_;
+  std::optional<int> runnerScreenAtStart_;
+  void createRunnerLink();
+  void openRunnerAtStart();
+  // The runner screen follows the check: the verdict so far when a lookup starts, the final
+  // verdict from the check's snapshot, the waiting screen at the timed reset.
+  void runnerLookupStarts();
+  void runnerShowsFinal(const CheckSnapshot& s);
+  void runnerShowsWaiting();
 
   ui::MainForm form_;
 };

@@ -83,6 +83,7 @@ void TfBrenuReridavuzuv::Button1Click() {
       f.pnUgyldig->show();
       if (!f.NLDOnOffEmit->Off()) {
         f.bt_sjekkerbatteribytte->show();
+        runnerLookupStarts();
         // A failed journal request leaves the check here; the error reaches the error box. The
         // banner goes with it: nothing is being checked any more.
         bool replaced = false;
@@ -126,6 +127,7 @@ void TfBrenuReridavuzuv::Button1Click() {
   f.pnEier->repaint();
   f.lbStartnr->repaint();
   f.lbklubbnavn->repaint();
+  runnerLookupStarts();
 
   // 8. Owner lookup.
   if (f.onofflokal->Off()) {

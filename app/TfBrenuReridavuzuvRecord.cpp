@@ -90,6 +90,7 @@ void TfBrenuReridavuzuv::sjekkferdig(CheckStage stage, const std::string& regist
   // The overview counts from the very line the log gets, as it does when it reads the log back.
   startOverview_->record(when, fields);
   if (verdictPlayer_) verdictPlayer_->play(verdictSound(s));
+  runnerShowsFinal(s);
 }
 
 }  // namespace app

@@ -55,7 +55,8 @@ out=$("$bin" --version) || fail "--version exited $?"
 [ "$out" = "brikkesjekk $version" ] || fail "--version printed '$out'"
 help=$("$bin" --help) || fail "--help exited $?"
 for variable in BRIKKESJEKK_EVENT_URL BRIKKESJEKK_SERVICE_URL BRIKKESJEKK_JOURNAL_URL \
-    BRIKKESJEKK_CA_FILE BRIKKESJEKK_SYSFS_ROOT BRIKKESJEKK_DEV_ROOT BRIKKESJEKK_LOG_DIR BRIKKESJEKK_DATA_DIR BRIKKESJEKK_SOUND; do
+    BRIKKESJEKK_CA_FILE BRIKKESJEKK_SYSFS_ROOT BRIKKESJEKK_DEV_ROOT BRIKKESJEKK_LOG_DIR BRIKKESJEKK_DATA_DIR BRIKKESJEKK_SOUND \
+    BRIKKESJEKK_RUNNER_SCREEN; do
   grep -q "$variable" <<<"$help" || fail "--help does not name $variable"
 done
 grep -q '^Bruk: brikkesjekk' <<<"$help" || fail "--help does not start with the usage line"

@@ -25,6 +25,7 @@
 #include "ui/OnOffSwitch.h"
 #include "ui/Panel.h"
 #include "ui/Pictures.h"
+#include "ui/RunnerScreenButton.h"
 #include "ui/SpeedButton.h"
 #include "ui/Text.h"
 
@@ -367,6 +368,7 @@ void MainForm::setupUi(QWidget* window) {
   // The highest-approved-number button would lie beneath the result area; it is raised above it
   // so that the operator can reach it in the window's top-right corner.
   LMDButton2->raise();
+  btLoper = makeRunnerScreenButton(window);
 
   // The start overview's count, bar and button, right under the loading picture. Hidden until an
   // event is chosen (the button) and its start list is held (the count and the bar). The button

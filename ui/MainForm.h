@@ -70,6 +70,9 @@ struct MainForm {
   BannerButton* LMDButton2 = nullptr;
   Edit* edArruid = nullptr;
 
+  // Opens and closes the runner screen.
+  BannerButton* btLoper = nullptr;
+
   // Result area.
   Panel* pansjekk = nullptr;
   Panel* pansjekktopp = nullptr;

@@ -32,7 +32,8 @@ TEST(CommandLine, UsageIsNorwegianAndNamesEveryVariable) {
   EXPECT_EQ(usage.rfind("Bruk: brikkesjekk", 0), 0u);
   for (const char* variable : {"BRIKKESJEKK_EVENT_URL", "BRIKKESJEKK_SERVICE_URL", "BRIKKESJEKK_JOURNAL_URL",
                                "BRIKKESJEKK_CA_FILE", "BRIKKESJEKK_SYSFS_ROOT", "BRIKKESJEKK_DEV_ROOT",
-                               "BRIKKESJEKK_LOG_DIR", "BRIKKESJEKK_DATA_DIR", "BRIKKESJEKK_SOUND"}) {
+                               "BRIKKESJEKK_LOG_DIR", "BRIKKESJEKK_DATA_DIR", "BRIKKESJEKK_SOUND",
+                               "BRIKKESJEKK_RUNNER_SCREEN"}) {
     EXPECT_NE(usage.find(variable), std::string::npos) << variable;
   }
   // Short enough to read on one terminal screen.

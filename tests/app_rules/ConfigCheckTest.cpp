@@ -57,7 +57,8 @@ TEST_F(ConfigCheck, GoodAndUnsetValuesGiveNothing) {
                      {"BRIKKESJEKK_JOURNAL_URL", "http://[::1]:65535"},
                      {"BRIKKESJEKK_CA_FILE", (dir / "ca.pem").string()},
                      {"BRIKKESJEKK_SYSFS_ROOT", (dir / "folder").string()},
-                     {"BRIKKESJEKK_DEV_ROOT", "/dev"}})
+                     {"BRIKKESJEKK_DEV_ROOT", "/dev"},
+                     {"BRIKKESJEKK_RUNNER_SCREEN", "1"}})
                   .empty());
   // No port means the scheme's own; an empty value counts as unset.
   EXPECT_TRUE(lines({{"BRIKKESJEKK_EVENT_URL", "http://events.example"},
@@ -97,6 +98,12 @@ TEST_F(ConfigCheck, EachWrongValueGivesOneLineNamingItAndTheCause) {
        "BRIKKESJEKK_CA_FILE=\"" + d + "/der.crt\" inneholder ikke noe PEM-sertifikat"},
       {"BRIKKESJEKK_SYSFS_ROOT", d + "/nowhere", "BRIKKESJEKK_SYSFS_ROOT=\"" + d + "/nowhere\" finnes ikke"},
       {"BRIKKESJEKK_DEV_ROOT", d + "/ca.pem", "BRIKKESJEKK_DEV_ROOT=\"" + d + "/ca.pem\" er ikke en mappe"},
+      {"BRIKKESJEKK_RUNNER_SCREEN", "andre",
+       "BRIKKESJEKK_RUNNER_SCREEN=\"andre\" " + W("må være et skjermnummer fra 0 til 9 (1 er den andre skjermen)")},
+      {"BRIKKESJEKK_RUNNER_SCREEN", "-1",
+       "BRIKKESJEKK_RUNNER_SCREEN=\"-1\" " + W("må være et skjermnummer fra 0 til 9 (1 er den andre skjermen)")},
+      {"BRIKKESJEKK_RUNNER_SCREEN", "10",
+       "BRIKKESJEKK_RUNNER_SCREEN=\"10\" " + W("må være et skjermnummer fra 0 til 9 (1 er den andre skjermen)")},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(lines({{row.variable, row.value}}), std::vector<std::string>{row.line}) << row.value;
@@ -105,6 +112,15 @@ TEST_F(ConfigCheck, EachWrongValueGivesOneLineNamingItAndTheCause) {
   if (::geteuid() != 0) {
     EXPECT_EQ(lines({{"BRIKKESJEKK_CA_FILE", d + "/unreadable.pem"}}),
               std::vector<std::string>{"BRIKKESJEKK_CA_FILE=\"" + d + "/unreadable.pem\" kan ikke leses"});
+  }
+}
+
+TEST(RunnerScreenNumber, DigitsOnlyUpToTheLastScreenNumber) {
+  EXPECT_EQ(app::runnerScreenNumber("0"), 0);
+  EXPECT_EQ(app::runnerScreenNumber("1"), 1);
+  EXPECT_EQ(app::runnerScreenNumber("09"), 9);
+  for (const char* bad : {"", " 1", "1 ", "+1", "-0", "1.0", "0x1", "10", "001"}) {
+    EXPECT_EQ(app::runnerScreenNumber(bad), std::nullopt) << '"' << bad << '"';
   }
 }
 

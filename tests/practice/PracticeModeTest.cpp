@@ -97,6 +97,8 @@ class PracticeMode : public ::testing::Test {
     // A real log folder, configured as a volunteer would; the practice station must not use it.
     savedLogDir_ = qgetenv("BRIKKESJEKK_LOG_DIR");
     qputenv("BRIKKESJEKK_LOG_DIR", realLogDir().toUtf8());
+    savedDataDir_ = qgetenv("BRIKKESJEKK_DATA_DIR");
+    qputenv("BRIKKESJEKK_DATA_DIR", realLogDir().toUtf8());
     app::TfBrenuReridavuzuv::readerCommandPause = 2ms;
     app::TfBrenuReridavuzuv::readerSearchInterval = 40ms;
   }
@@ -112,6 +114,8 @@ class PracticeMode : public ::testing::Test {
     }
     if (savedLogDir_.isEmpty()) qunsetenv("BRIKKESJEKK_LOG_DIR");
     else qputenv("BRIKKESJEKK_LOG_DIR", savedLogDir_);
+    if (savedDataDir_.isEmpty()) qunsetenv("BRIKKESJEKK_DATA_DIR");
+    else qputenv("BRIKKESJEKK_DATA_DIR", savedDataDir_);
     app::TfBrenuReridavuzuv::readerCommandPause = 50ms;
     app::TfBrenuReridavuzuv::readerSearchInterval = 2000ms;
   }
@@ -126,6 +130,7 @@ class PracticeMode : public ::testing::Test {
   QTemporaryDir temp_;
   QTemporaryDir home_;
   QByteArray savedLogDir_;
+  QByteArray savedDataDir_;
   QByteArray savedRuntimeDir_;
 };
 
@@ -165,6 +170,8 @@ TEST_F(PracticeMode, ADemoChipFromThePanelGetsItsVerdictAndClosingEndsEverything
   const std::vector<qint64> helpers = practice->processIds();
   ASSERT_EQ(helpers.size(), 2u);
   EXPECT_EQ(qgetenv("BRIKKESJEKK_LOG_DIR"), practiceLogFolder().toUtf8());
+  // The outbox too: a practice registration kept for later must never be sent for real.
+  EXPECT_EQ(qgetenv("BRIKKESJEKK_DATA_DIR"), practiceLogFolder().toUtf8());
   for (const char* name : {"BRIKKESJEKK_EVENT_URL", "BRIKKESJEKK_SERVICE_URL", "BRIKKESJEKK_JOURNAL_URL",
                            "BRIKKESJEKK_CA_FILE", "BRIKKESJEKK_SYSFS_ROOT", "BRIKKESJEKK_DEV_ROOT"}) {
     EXPECT_FALSE(qgetenv(name).isEmpty()) << name;
