@@ -56,9 +56,8 @@ std::string usageText() {
          "  BRIKKESJEKK_SOUND        0 slår av lydene\n"
          "  BRIKKESJEKK_RUNNER_SCREEN  N åpner løperskjermen ved start på skjerm N (1: den andre)\n"
          "Uten en tjenesteadresse feiler oppslag mot den tjenesten som om den ikke svarte.\n"
-         "Innstillingsfil: ~/.config/brikkesjekk/brikkesjekk.conf, for alle brukere\n"
-         "/etc/xdg/brikkesjekk/brikkesjekk.conf; én NØKKEL=verdi per linje, med nøklene over.\n"
-         "Miljøvariabler går foran filene, brukerens fil foran systemets.\n";
+         "Innstillingsfil: ~/.config/brikkesjekk/brikkesjekk.conf (NØKKEL=verdi per linje)\n"
+         "foran /etc/xdg/brikkesjekk/brikkesjekk.conf; miljøvariablene går foran begge.\n";
 }
 
 CommandLineAnswer readCommandLine(const std::vector<std::string>& arguments) {
