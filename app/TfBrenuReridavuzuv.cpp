@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "app/CheckLog.h"
 #include "app/VerdictSound.h"
@@ -41,7 +42,9 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(QWidget* parent) : QWidget(parent) {
   createRecordLink();
   connectHandlers();
   connectStartListHandlers();
-  FormCreate();
+  // The designed opening state; the start-up work runs once the window is shown.
+  form_.lbusb->setCaption(W("Ikke tilkoblet"));
+  showReaderNotConnected();
 }
 
 TfBrenuReridavuzuv::~TfBrenuReridavuzuv() {
@@ -94,11 +97,33 @@ void TfBrenuReridavuzuv::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
-  if (configurationProblems_.empty()) return;
-  // From the event loop, so that the window is on screen behind the message.
-  QTimer::singleShot(0, this, [this] {
-    ui::StationApplication::runGuarded([this] { showConfigurationProblems(); });
+  // From the event loop, so that the window is on screen before any start-up work runs: an event
+  // list host that stalls or a reader's command pauses must not keep the station out of sight.
+  // A timer of its own, not a queued call: a wait inside a queued call could not deliver what is
+  // posted meanwhile (Qt defers that to the next pass), and the window would stop answering.
+  auto* startUpTimer = new QTimer(this);
+  startUpTimer->setSingleShot(true);
+  connect(startUpTimer, &QTimer::timeout, this, [this, startUpTimer] {
+    startUpTimer->deleteLater();
+    startUp();
   });
+  startUpTimer->start(0);
+}
+
+void TfBrenuReridavuzuv::startUp() {
+  // One step after another, each guarded on its own. A step that shows a box returns only when
+  // the operator has closed it, so the boxes come one at a time, over the window, in this order.
+  // A new start-up step or box goes into this list.
+  const std::function<void()> steps[] = {
+      // What was set up wrong explains what fails next, so it comes first.
+      [this] {
+        if (!configurationProblems_.empty()) showConfigurationProblems();
+      },
+      [this] { FormCreate(); },
+      [this] { showReaderOpenFailure(); },
+  };
+  for (const std::function<void()>& step : steps) ui::StationApplication::runGuarded(step);
+  startUpFinished_ = true;
 }
 
 void TfBrenuReridavuzuv::showConfigurationProblems() {

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QTimer>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/TfBrenuReridavuzuv.h"
@@ -46,6 +47,8 @@ struct TfBrenuReridavuzuv::ReaderLink {
   // A failed open of the found reader has been told to the operator; told again only after an
   // open has succeeded in between.
   bool openFailureReported = false;
+  // Why the reader found at start-up could not be opened; shown by its start-up step.
+  std::optional<std::string> startUpOpenFailure;
 
   // Registered with the station's wait, which holds the port's bytes while it runs.
   int heldSourceId = 0;
@@ -95,8 +98,13 @@ struct TfBrenuReridavuzuv::ReaderLink {
     if (!link.searchTimer.isActive()) link.searchTimer.start(int(readerSearchInterval.count()));
     if (link.openFailureReported) return;
     link.openFailureReported = true;
-    // From the event loop: start-up runs before the window is on screen.
     const std::string text = openFailureText(error);
+    // At start-up the box waits for its turn among the start-up steps, over the window.
+    if (!w.startUpFinished()) {
+      link.startUpOpenFailure = text;
+      return;
+    }
+    // From the event loop, once the handler that searched has returned.
     QTimer::singleShot(0, &w, [text] { ui::showError(text); });
   }
 
@@ -194,6 +202,12 @@ void TfBrenuReridavuzuv::readerStartup() {
 }
 
 void TfBrenuReridavuzuv::showReaderNotConnected() { ReaderLink::showNotConnected(*this); }
+
+void TfBrenuReridavuzuv::showReaderOpenFailure() {
+  std::optional<std::string> text;
+  text.swap(readerLink_->startUpOpenFailure);
+  if (text) ui::showError(*text);
+}
 
 void TfBrenuReridavuzuv::ComPort1BeforeOpen() {
   reader::applyReaderLinkSettings(readerLink_->ComPort1, readerLink_->ComDataPacket1);

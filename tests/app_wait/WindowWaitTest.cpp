@@ -18,12 +18,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <qpa/qwindowsysteminterface.h>
 
+#include "support/StationStart.h"
 #include "ServiceSimulator.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
@@ -90,6 +92,10 @@ class Watcher : public QObject {
       look_();
       return true;
     }
+    if (event->type() == QEvent::Expose && !firstExposed) {
+      auto* window = qobject_cast<QWindow*>(target);
+      if (window && window->isExposed()) firstExposed = Clock::now();
+    }
     if (event->type() == QEvent::Paint) {
       std::lock_guard lock(mutex);
       paints.push_back(Clock::now());
@@ -101,6 +107,7 @@ class Watcher : public QObject {
   std::vector<Clock::duration> pingLatencies;
   std::vector<Clock::time_point> paints;
   bool busyPointer = true;
+  std::optional<Clock::time_point> firstExposed;
 
  private:
   std::function<void()> look_;
@@ -135,8 +142,7 @@ class WindowWait : public ::testing::Test {
     reader.presentAsUsb(sysfs, dev, "ttyUSBwait" + std::to_string(::getpid()));
 
     w = std::make_unique<app::TfBrenuReridavuzuv>();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     ASSERT_TRUE(w->ComPort1().connected());
@@ -364,6 +370,85 @@ TEST_F(WindowWait, StalledStartListDownloadShowsNoTraceOfTheLoginForm) {
   ASSERT_FALSE(onScreen.isNull());
   EXPECT_EQ(differingPixels(onScreen, fresh), 0);
   EXPECT_EQ(f().blantall->caption(), formats::W("Antall deltakere:2"));
+}
+
+// Start-up with the event list host stalled and a reader plugged in: the window is on screen in
+// its opening state at once and answers while the reader's command pauses and the stalled request
+// run; a key typed meanwhile is handled afterwards.
+TEST(WindowFirst, StalledEventListHostAndReaderDoNotKeepTheWindowOutOfSight) {
+  QTemporaryDir roots;
+  ASSERT_TRUE(roots.isValid());
+  const std::string sysfs = (roots.path() + "/sys").toStdString();
+  const std::string dev = (roots.path() + "/dev").toStdString();
+  qputenv("BRIKKESJEKK_SYSFS_ROOT", QByteArray::fromStdString(sysfs));
+  qputenv("BRIKKESJEKK_DEV_ROOT", QByteArray::fromStdString(dev));
+  servicesim::ServiceSimulator::Options options;
+  options.fixtureText = kFixture;
+  servicesim::ServiceSimulator sim(options);
+  support::pointStationAt(sim);
+  sim.setFaults(SimHost::Event, {.stall = 2500ms});
+  readersim::ReaderSimulator reader;
+  reader.presentAsUsb(sysfs, dev, "ttyUSBfirst" + std::to_string(::getpid()));
+  app::TfBrenuReridavuzuv::readerCommandPause = 60ms;
+  QInputDevice::primaryKeyboard();
+
+  std::unique_ptr<app::TfBrenuReridavuzuv> w;
+  QImage onScreen, fresh;
+  std::string eventBoxMidStall;
+  Watcher watcher([&] {
+    onScreen = w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    eventBoxMidStall = w->controls().cbeventuid->caption();
+    support::saveScreenshot(QPixmap::fromImage(onScreen), "startup-event-list-stalled");
+  });
+
+  const auto start = Clock::now();
+  w = std::make_unique<app::TfBrenuReridavuzuv>();
+  std::vector<std::string> keys;
+  QObject::connect(w->controls().Edit1, &ui::Edit::keyPressed, w.get(), [&](char& key) {
+    keys.push_back(std::string(1, key) + (w->startUpFinished() ? " after" : " during"));
+  });
+  // While start-up waits: pings answered, a look at the screen, then a key.
+  w->winId();
+  QWindow* window = w->windowHandle();
+  std::thread operatorThread([&] {
+    while (sim.requests(SimHost::Event).empty() && Clock::now() - start < 10s) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 20; ++i) {
+      QCoreApplication::postEvent(window, new StampedEvent(kPing));
+      if (i == 10) QCoreApplication::postEvent(window, new QEvent(kLook));
+      std::this_thread::sleep_for(50ms);
+    }
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  });
+  w->show();
+  w->controls().Edit1->setFocus();
+  // On screen before the reader's pauses (8 x 60 ms) and the stalled request are over.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.firstExposed.has_value(); }, 10000));
+  EXPECT_LT(*watcher.firstExposed - start, 400ms);
+
+  const bool finished = QTest::qWaitFor([&] { return w->startUpFinished(); }, 10000);
+  operatorThread.join();
+  ASSERT_TRUE(finished);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !keys.empty(); }, 3000));
+
+  EXPECT_TRUE(w->ComPort1().connected());
+  EXPECT_EQ(w->controls().cbeventuid->caption(), "Velg arrangement");
+  // The key waited for the stalled request and was handled after it.
+  EXPECT_EQ(keys, std::vector<std::string>{"7 after"});
+  {
+    std::lock_guard lock(watcher.mutex);
+    ASSERT_GE(watcher.pingLatencies.size(), 15u);
+    for (auto latency : watcher.pingLatencies) EXPECT_LT(latency, 100ms);
+  }
+  // Mid-stall the screen showed the window as it paints itself, "Velg løp" still in the box.
+  ASSERT_FALSE(onScreen.isNull());
+  EXPECT_EQ(differingPixels(onScreen, fresh), 0);
+  EXPECT_EQ(eventBoxMidStall, formats::W("Velg løp"));
+  w.reset();
+  app::TfBrenuReridavuzuv::readerCommandPause = 50ms;
 }
 
 }  // namespace
