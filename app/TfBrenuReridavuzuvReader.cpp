@@ -156,7 +156,10 @@ void TfBrenuReridavuzuv::createReaderLink() {
   // Reader bytes that come during a request or a command pause are handled after it.
   reader::TComPort* port = &link.ComPort1;
   link.heldSourceId = ui::StationWait::addHeldSource({[port] { port->hold(); }, [port] { port->release(); },
-                                                      [port] { return port->holdingData(); }});
+                                                      [port] { return port->holdingData(); },
+                                                      [port] { return port->releaseOne(); }});
+  // Each chunk and a loss take their place among the keys and clicks that wait with them.
+  link.ComPort1.OnHeldArrival = [id = link.heldSourceId] { ui::StationWait::noteArrival(id); };
   // An error from the packet handler or the check it starts goes to the error box; the port
   // goes on receiving.
   link.ComDataPacket1.OnPacket = [this](reader::TComDataPacket&, std::string_view packet) {
