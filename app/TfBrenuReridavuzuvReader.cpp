@@ -304,7 +304,8 @@ void TfBrenuReridavuzuv::visklokke() {
   // Reopens an open port under a new name (sending the after-open command there); when that
   // fails, the status below is not shown and the caller shows the reader as not connected.
   readerLink_->ComPort1.setPort(*found);
-  form_.lbusb->setCaption(*found);
+  // A long port name would run into "ECU": it is cut short of it, whole as the strip's tooltip.
+  form_.lbusb->setCaptionWithin(*found, [this] { return form_.lbusb2->x() - 6; }, form_.pnUsbok);
   form_.pnUsbok->show();
   form_.usbniks->hide();
   form_.usbok->show();

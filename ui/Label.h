@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,12 +23,26 @@ class Label : public QLabel {
   void setAutoSize(bool on);
   bool autoSize() const { return autoSize_; }
 
+  // Sets a caption that must not reach past `limit()` (an x in the parent) while it stands: if
+  // it is too long for that it is drawn cut with "…", and is the tooltip of the label and of
+  // `tooltipHolder` whole. The caption itself stays whole; only the drawing is cut. The next
+  // setCaption lets the label grow freely again.
+  void setCaptionWithin(std::string_view cp1252, std::function<int()> limit, QWidget* tooltipHolder = nullptr);
+  bool elided() const { return elided_; }
+
  protected:
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void fitToText();
+  void showWholeAsTooltip(bool on);
   bool autoSize_ = true;
+  std::function<int()> rightLimit_;
+  QPointer<QWidget> tooltipHolder_;
+  bool elided_ = false;
+  bool filteringParent_ = false;
 };
 
 }  // namespace ui

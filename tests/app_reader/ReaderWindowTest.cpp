@@ -134,6 +134,16 @@ TEST_F(ReaderWindow, StartUpFindsTheReaderAndSendsTheAfterOpenCommandWithPauses)
   EXPECT_EQ(f().LMDButton1->caption(), "");
   EXPECT_EQ(f().LMDButton1->geometry().left(), 265);
   EXPECT_EQ(f().LMDButton1->geometry().width(), 25);
+
+  // This port's name is longer than the room before "ECU": cut short of it, whole as the
+  // strip's tooltip. A short name is drawn whole, with no tooltip.
+  EXPECT_LE(f().lbusb->geometry().right(), f().lbusb2->x() - 6);
+  EXPECT_TRUE(f().lbusb->elided());
+  EXPECT_EQ(f().pnUsbok->toolTip(), QString::fromStdString(name_));
+  support::saveScreenshot(f().pnUsbok, "reader-long-port-name");
+  f().lbusb->setCaption("ttyUSB0");
+  EXPECT_FALSE(f().lbusb->elided());
+  EXPECT_TRUE(f().pnUsbok->toolTip().isEmpty());
 }
 
 TEST_F(ReaderWindow, NoReaderPluggedInLeavesTheSearchButton) {
