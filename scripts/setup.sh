@@ -14,6 +14,7 @@ PACKAGES=(
   rapidjson-dev nlohmann-json3-dev libexpat1-dev libpugixml-dev
   dpkg-dev file lintian desktop-file-utils man-db
   portaudio19-dev libasound2-dev libjack-jackd2-dev libcsv-dev
+  devscripts xvfb libxcb1-dev
 )
 
 missing=()
