@@ -19,7 +19,10 @@ if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT BRIK
     add_compile_options(-fstack-protector-strong)
   endif()
   if("stackclash" IN_LIST BRIKKESJEKK_HARDEN)
-    add_compile_options(-fstack-clash-protection)
+    # Probes appear only in functions with a frame of a page or more, and hardening-check finds
+    # the protection by those; a program without such a frame shows it only in the compiler's
+    # switches, which are kept in the binary for that (section .GCC.command.line).
+    add_compile_options(-fstack-clash-protection -frecord-gcc-switches)
   endif()
   if("pie" IN_LIST BRIKKESJEKK_HARDEN)
     include(CheckPIESupported)

@@ -208,7 +208,9 @@ void beginHold() {
 void handOn(Waited item) {
   State& s = state();
   if (item.input) {
-    // Input for a window that has gone since is dropped, as Qt drops it.
+    // Input for a window that has gone since is dropped: it was meant for that window only.
+    const auto* user = dynamic_cast<const Ws::UserEvent*>(item.input.get());
+    if (user && !user->nullWindow() && user->window.isNull()) return;
     QGuiApplicationPrivate::processWindowSystemEvent(item.input.get());
     return;
   }
