@@ -28,10 +28,12 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of its own; Xvfb names the number it took.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$tmp/display" 2>/dev/null &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$tmp/display")"
+for _ in $(seq 200); do grep -q . "$tmp/display" 2>/dev/null && [ "$(tail -c1 "$tmp/display" | od -An -c | tr -d ' ')" = '\n' ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$tmp/display")"
+mkdir -m 700 "$tmp/runtime"
+export XDG_RUNTIME_DIR="$tmp/runtime"
 
 # The simulated reader, in a device tree of its own.
 mkdir -p "$tmp/sys" "$tmp/dev" "$tmp/empty"
@@ -44,15 +46,15 @@ export BRIKKESJEKK_SOUND=0 BRIKKESJEKK_LOG_DIR="$tmp/log"
 unset BRIKKESJEKK_EVENT_URL BRIKKESJEKK_SERVICE_URL BRIKKESJEKK_JOURNAL_URL BRIKKESJEKK_CA_FILE
 variants=(minimal offline stalled-event reader)
 measure() {  # variant
-  local out
+  local out=""
   case "$1" in
-    minimal) out=$("$WATCH" "$BUILD/bench/app/minimal_window") ;;
-    offline) out=$(BRIKKESJEKK_SYSFS_ROOT="$tmp/empty" BRIKKESJEKK_DEV_ROOT="$tmp/empty" "$WATCH" "$STATION") ;;
+    minimal) out=$("$WATCH" "$BUILD/bench/app/minimal_window" 2>/dev/null) || true ;;
+    offline) out=$(BRIKKESJEKK_SYSFS_ROOT="$tmp/empty" BRIKKESJEKK_DEV_ROOT="$tmp/empty" "$WATCH" "$STATION" 2>/dev/null) || true ;;
     stalled-event) out=$(BRIKKESJEKK_SYSFS_ROOT="$tmp/empty" BRIKKESJEKK_DEV_ROOT="$tmp/empty" \
-      "$WATCH" --stalled-event-host "$STATION") ;;
-    reader) out=$(BRIKKESJEKK_SYSFS_ROOT="$tmp/sys" BRIKKESJEKK_DEV_ROOT="$tmp/dev" "$WATCH" "$STATION") ;;
+      "$WATCH" --stalled-event-host "$STATION" 2>/dev/null) || true ;;
+    reader) out=$(BRIKKESJEKK_SYSFS_ROOT="$tmp/sys" BRIKKESJEKK_DEV_ROOT="$tmp/dev" "$WATCH" "$STATION" 2>/dev/null) || true ;;
   esac
-  echo "$1 $out" >>"$tmp/results"
+  echo "$1 ${out:-mapped_ms=failed}" >>"$tmp/results"
 }
 
 # One unmeasured round warms the page cache; every other round runs the variants in reverse.
@@ -70,7 +72,7 @@ minimal=$(grep '^minimal ' "$tmp/results" | sed 's/.*mapped_ms=//' | median)
 printf '%-14s %12s %10s %10s %8s\n' variant median_ms min_ms max_ms ratio
 for v in "${variants[@]}"; do
   values=$(grep "^$v " "$tmp/results" | sed 's/.*mapped_ms=//')
-  if grep -q timeout <<<"$values"; then echo "$v: not mapped within 30 s"; continue; fi
+  if grep -qv "^[0-9.]*$" <<<"$values"; then echo "$v: not mapped in every run: $(tr "\n" " " <<<"$values")"; continue; fi
   m=$(median <<<"$values")
   printf '%-14s %12.1f %10.1f %10.1f %8.2f\n' "$v" "$m" "$(sort -g <<<"$values" | head -1)" \
     "$(sort -g <<<"$values" | tail -1)" "$(awk -v a="$m" -v b="$minimal" 'BEGIN {print a / b}')"
