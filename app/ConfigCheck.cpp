@@ -36,8 +36,14 @@ std::string urlProblem(std::string_view url) {
   else if (startsWithNoCase(url, "http://")) rest = url.substr(7);
   else return W("må begynne med http:// eller https://");
 
-  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  const std::size_t end = rest.find_first_of("/?#");
+  const std::string_view authority = rest.substr(0, end);
   if (authority.find('@') != std::string_view::npos) return W("skal ikke ha brukernavn eller passord");
+  // The station puts its own paths after the host; anything more than a lone trailing "/" would
+  // be dropped without a word, and the operator would wonder why the path is not used.
+  if (end != std::string_view::npos && rest.substr(end) != "/") {
+    return W("skal ikke ha sti eller spørring");
+  }
   std::string_view host = authority;
   std::string_view port;
   bool hasPort = false;

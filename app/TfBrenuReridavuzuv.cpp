@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "app/CheckLog.h"
 #include "app/ConfigFile.h"
@@ -51,7 +52,9 @@ TfBrenuReridavuzuv::TfBrenuReridavuzuv(const StationSetup& setup, QWidget* paren
   createRunnerLink();
   connectHandlers();
   connectStartListHandlers();
-  FormCreate();
+  // The designed opening state; the start-up work runs once the window is shown.
+  form_.lbusb->setCaption(W("Ikke tilkoblet"));
+  showReaderNotConnected();
 }
 
 TfBrenuReridavuzuv::~TfBrenuReridavuzuv() {
@@ -107,15 +110,37 @@ void TfBrenuReridavuzuv::showEvent(QShowEvent* event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   openRunnerAtStart();
-  const bool tellNothing = nothingConfigured_ && setup_.tellWhenNothingConfigured;
-  if (configurationProblems_.empty() && !tellNothing) return;
-  // From the event loop, so that the window is on screen behind the message.
-  QTimer::singleShot(0, this, [this, tellNothing] {
-    if (!configurationProblems_.empty()) {
-      ui::StationApplication::runGuarded([this] { showConfigurationProblems(); });
-    }
-    if (tellNothing) ui::StationApplication::runGuarded([this] { showNothingConfigured(); });
+  // From the event loop, so that the window is on screen before any start-up work runs: an event
+  // list host that stalls or a reader's command pauses must not keep the station out of sight.
+  // A timer of its own, not a queued call: a wait inside a queued call could not deliver what is
+  // posted meanwhile (Qt defers that to the next pass), and the window would stop answering.
+  auto* startUpTimer = new QTimer(this);
+  startUpTimer->setSingleShot(true);
+  connect(startUpTimer, &QTimer::timeout, this, [this, startUpTimer] {
+    startUpTimer->deleteLater();
+    startUp();
   });
+  startUpTimer->start(0);
+}
+
+void TfBrenuReridavuzuv::startUp() {
+  // One step after another, each guarded on its own. A step that shows a box returns only when
+  // the operator has closed it, so the boxes come one at a time, over the window, in this order.
+  // A new start-up step or box goes into this list.
+  const std::function<void()> steps[] = {
+      // What was set up wrong explains what fails next, so it comes first.
+      [this] {
+        if (!configurationProblems_.empty()) showConfigurationProblems();
+      },
+      // A fresh install: say why nothing can be looked up, and where to set it up.
+      [this] {
+        if (nothingConfigured_ && setup_.tellWhenNothingConfigured) showNothingConfigured();
+      },
+      [this] { FormCreate(); },
+      [this] { showReaderOpenFailure(); },
+  };
+  for (const std::function<void()>& step : steps) ui::StationApplication::runGuarded(step);
+  startUpFinished_ = true;
 }
 
 void TfBrenuReridavuzuv::showConfigurationProblems() {

@@ -59,7 +59,11 @@ class TfBrenuReridavuzuv : public QWidget {
   const ui::MainForm& controls() const { return form_; }
 
   // --- Start-up and the chip-number field ------------------------------------------------------
+  // The reader start-up and the event list. Runs once, from the start-up steps after the window
+  // is first shown, never from the constructor.
   void FormCreate();
+  // True once every start-up step has run (its boxes closed).
+  bool startUpFinished() const { return startUpFinished_; }
   void Edit1Enter();
   void Edit1KeyPress(char& key);
   void Edit1Exit();
@@ -198,6 +202,9 @@ class TfBrenuReridavuzuv : public QWidget {
   void applyConfiguration();
   // The practice station's caption and marker.
   void markPractice();
+  bool startUpFinished_ = false;
+  // The start-up steps, run once from the event loop after the window is first shown.
+  void startUp();
   // True while the owner lookup moves the focus into the registration entry: leaving the chip
   // number field then is no sign of a new manual check, so the voltage of the chip being
   // checked stays on screen.
@@ -225,6 +232,8 @@ class TfBrenuReridavuzuv : public QWidget {
   void readerStartup();
   // The reader status strip as when no reader is connected.
   void showReaderNotConnected();
+  // Shows why the found reader could not be opened at start-up, if it could not.
+  void showReaderOpenFailure();
 
   // The service side of the window: clients, host addresses, scanner, login dialog. Created
   // with the window (TfBrenuReridavuzuvService.cpp).

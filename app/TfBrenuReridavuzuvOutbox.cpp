@@ -31,7 +31,7 @@ namespace {
 // its edge, so they are said in a size that fits.
 void fitOnOwnerPanel(ui::Label& label, const std::string& text) {
   const QWidget* panel = label.parentWidget();
-  label.setCaptionWithin(text, panel->width() - label.x() - 8);
+  label.setCaptionShrunk(text, panel->width() - label.x() - 8);
 }
 
 }  // namespace

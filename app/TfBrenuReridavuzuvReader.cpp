@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QTimer>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/TfBrenuReridavuzuv.h"
@@ -46,6 +47,8 @@ struct TfBrenuReridavuzuv::ReaderLink {
   // A failed open of the found reader has been told to the operator; told again only after an
   // open has succeeded in between.
   bool openFailureReported = false;
+  // Why the reader found at start-up could not be opened; shown by its start-up step.
+  std::optional<std::string> startUpOpenFailure;
 
   // Registered with the station's wait, which holds the port's bytes while it runs.
   int heldSourceId = 0;
@@ -95,8 +98,13 @@ struct TfBrenuReridavuzuv::ReaderLink {
     if (!link.searchTimer.isActive()) link.searchTimer.start(int(readerSearchInterval.count()));
     if (link.openFailureReported) return;
     link.openFailureReported = true;
-    // From the event loop: start-up runs before the window is on screen.
     const std::string text = openFailureText(error);
+    // At start-up the box waits for its turn among the start-up steps, over the window.
+    if (!w.startUpFinished()) {
+      link.startUpOpenFailure = text;
+      return;
+    }
+    // From the event loop, once the handler that searched has returned.
     QTimer::singleShot(0, &w, [text] { ui::showError(text); });
   }
 
@@ -148,7 +156,10 @@ void TfBrenuReridavuzuv::createReaderLink() {
   // Reader bytes that come during a request or a command pause are handled after it.
   reader::TComPort* port = &link.ComPort1;
   link.heldSourceId = ui::StationWait::addHeldSource({[port] { port->hold(); }, [port] { port->release(); },
-                                                      [port] { return port->holdingData(); }});
+                                                      [port] { return port->holdingData(); },
+                                                      [port] { return port->releaseOne(); }});
+  // Each chunk and a loss take their place among the keys and clicks that wait with them.
+  link.ComPort1.OnHeldArrival = [id = link.heldSourceId] { ui::StationWait::noteArrival(id); };
   // An error from the packet handler or the check it starts goes to the error box; the port
   // goes on receiving.
   link.ComDataPacket1.OnPacket = [this](reader::TComDataPacket&, std::string_view packet) {
@@ -194,6 +205,12 @@ void TfBrenuReridavuzuv::readerStartup() {
 }
 
 void TfBrenuReridavuzuv::showReaderNotConnected() { ReaderLink::showNotConnected(*this); }
+
+void TfBrenuReridavuzuv::showReaderOpenFailure() {
+  std::optional<std::string> text;
+  text.swap(readerLink_->startUpOpenFailure);
+  if (text) ui::showError(*text);
+}
 
 void TfBrenuReridavuzuv::ComPort1BeforeOpen() {
   reader::applyReaderLinkSettings(readerLink_->ComPort1, readerLink_->ComDataPacket1);
@@ -287,7 +304,8 @@ void TfBrenuReridavuzuv::visklokke() {
   // Reopens an open port under a new name (sending the after-open command there); when that
   // fails, the status below is not shown and the caller shows the reader as not connected.
   readerLink_->ComPort1.setPort(*found);
-  form_.lbusb->setCaption(*found);
+  // A long port name would run into "ECU": it is cut short of it, whole as the strip's tooltip.
+  form_.lbusb->setCaptionWithin(*found, [this] { return form_.lbusb2->x() - 6; }, form_.pnUsbok);
   form_.pnUsbok->show();
   form_.usbniks->hide();
   form_.usbok->show();

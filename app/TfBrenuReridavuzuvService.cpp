@@ -254,7 +254,8 @@ void TfBrenuReridavuzuv::showOwnerLookupFailure(LookupFailure failure) {
   // Not a verdict and not "still waiting": the panel stays yellow and says why no answer came.
   auto& f = form_;
   f.lbStartnr->setCaption("Ingen svar");
-  f.lbfornavn->setCaption(failure.cause);
+  // A long cause is cut at the panel's edge rather than by it; the panel's tooltip has it whole.
+  f.lbfornavn->setCaptionWithin(failure.cause, [this] { return form_.pnEier->width() - 10; }, f.pnEier);
   f.lbetternavn->setCaption("");
   f.lbklubbnavn->setCaption("");
   f.pnEier->show();

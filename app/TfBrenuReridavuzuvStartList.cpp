@@ -110,6 +110,17 @@ void TfBrenuReridavuzuv::splokalhentClick() {
   // naming owners from a stale list.
   mem.close();
   startOverview_->startListDropped();
+  // The count shown is that of the table as it stands: none while it is closed (the waiting text
+  // may stand in for it during the download), the rows it holds once the download has ended,
+  // however it ended.
+  if (form_.blantall->caption() != W("Vent mens deltakere hentes")) form_.blantall->setCaption(W("Ingen deltakere"));
+  struct CountWhenDone {
+    TfBrenuReridavuzuv& w;
+    ~CountWhenDone() {
+      w.form_.blantall->setCaption(w.mem.isOpen() ? W("Antall deltakere:") + std::to_string(w.mem.recordCount())
+                                                  : W("Ingen deltakere"));
+    }
+  } countWhenDone{*this};
   const std::string eventUid = form_.edArruid->caption();
   const std::string reply = clients().IdEvent.getBytes(
       service::startListUrl(hosts(), brukernavn, passord, eventUid),
@@ -125,7 +136,6 @@ void TfBrenuReridavuzuv::splokalhentClick() {
 
   mem.open();
   const std::size_t count = list->count();
-  form_.blantall->setCaption(W("Antall deltakere:") + std::to_string(count));
 
   const char separator = ui::systemDecimalSeparator();
   for (std::size_t i = 0; i < count; ++i) {

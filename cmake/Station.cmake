@@ -17,6 +17,8 @@ elseif(BRIKKESJEKK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake)
+
 # station_library(NAME [DEPS ...]): one static library from every source file of the calling folder.
 function(station_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

@@ -84,7 +84,8 @@ void TComPort::close() {
   device_->close();
   open_ = false;
   deferred_ = false;
-  lostCode_.reset();
+  heldArrivals_.clear();
+  lossHeld_ = false;
 }
 
 void TComPort::setPort(std::string_view name) {
@@ -115,16 +116,7 @@ void TComPort::unlink(TComDataPacket* framer) {
 
 void TComPort::release() {
   if (held_ == 0 || --held_ > 0) return;
-  if (lostCode_) {
-    const int code = *lostCode_;
-    lostCode_.reset();
-    // Bytes read before the loss still go to the framers first.
-    if (deferred_ && busy_ == 0) {
-      deferred_ = false;
-      dispatchReceived();
-    }
-    deviceLost(code);
-    return;
+  while (releaseOne()) {
   }
   if (deferred_ && busy_ == 0) {
     deferred_ = false;
@@ -132,11 +124,53 @@ void TComPort::release() {
   }
 }
 
+bool TComPort::releaseOne() {
+  if (heldArrivals_.empty()) return false;
+  // Inside a hand-over already (a handler opened a loop of its own): it goes once that ends.
+  if (busy_ > 0) {
+    deferred_ = true;
+    return false;
+  }
+  HeldArrival arrival = std::move(heldArrivals_.front());
+  heldArrivals_.pop_front();
+  if (arrival.lostCode) {
+    lossHeld_ = false;
+    if (!open_) return true;
+    close();
+    if (OnDeviceLost) OnDeviceLost(*this, EComPortExt(ComPortFailure::Read, portName_, *arrival.lostCode));
+    return true;
+  }
+  if (open_) {
+    BusyScope scope(busy_, deferred_, *device_);
+    handOn(arrival.bytes);
+  }
+  return true;
+}
+
 void TComPort::dispatchReceived() {
   if (!open_) return;
-  if (busy_ > 0 || held_ > 0) {
+  if (held_ > 0) {
+    // Read now, so that the arrival keeps its place among what else waits.
+    const std::int64_t queued = device_->bytesAvailable();
+    if (queued <= 0 || lossHeld_) return;
+    std::string chunk;
+    if (!device_->read(chunk, queued)) {
+      const EComPortExt error(ComPortFailure::Read, portName_, device_->lastPlatformCode());
+      if (OnDispatchError) OnDispatchError(*this, std::make_exception_ptr(error));
+      return;
+    }
+    heldArrivals_.push_back({std::move(chunk), std::nullopt});
+    if (OnHeldArrival) OnHeldArrival();
+    return;
+  }
+  if (busy_ > 0) {
     deferred_ = true;
     return;
+  }
+  // What was kept while held goes first.
+  while (!heldArrivals_.empty()) {
+    releaseOne();
+    if (!open_) return;
   }
   BusyScope scope(busy_, deferred_, *device_);
   std::string chunk;
@@ -150,21 +184,25 @@ void TComPort::dispatchReceived() {
       if (OnDispatchError) OnDispatchError(*this, std::make_exception_ptr(error));
       return;
     }
-    const std::vector<TComDataPacket*> framers = framers_;
-    for (TComDataPacket* framer : framers) {
-      try {
-        framer->receive(chunk);
-      } catch (...) {
-        if (OnDispatchError) {
-          OnDispatchError(*this, std::current_exception());
-        } else {
-          try {
-            throw;
-          } catch (const std::exception& e) {
-            qDebug() << "Unhandled error in packet handler:" << e.what();
-          } catch (...) {
-            qDebug() << "Unhandled error in packet handler";
-          }
+    handOn(chunk);
+  }
+}
+
+void TComPort::handOn(const std::string& chunk) {
+  const std::vector<TComDataPacket*> framers = framers_;
+  for (TComDataPacket* framer : framers) {
+    try {
+      framer->receive(chunk);
+    } catch (...) {
+      if (OnDispatchError) {
+        OnDispatchError(*this, std::current_exception());
+      } else {
+        try {
+          throw;
+        } catch (const std::exception& e) {
+          qDebug() << "Unhandled error in packet handler:" << e.what();
+        } catch (...) {
+          qDebug() << "Unhandled error in packet handler";
         }
       }
     }
@@ -174,7 +212,11 @@ void TComPort::dispatchReceived() {
 void TComPort::deviceLost(int platformCode) {
   if (!open_) return;
   if (held_ > 0) {
-    if (!lostCode_) lostCode_ = platformCode;
+    if (!lossHeld_) {
+      lossHeld_ = true;
+      heldArrivals_.push_back({{}, platformCode});
+      if (OnHeldArrival) OnHeldArrival();
+    }
     return;
   }
   close();

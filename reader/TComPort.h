@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,13 +58,16 @@ class TComPort final : public PacketSource {
   // written to the debug output. Reception goes on either way.
   std::function<void(TComPort&, std::exception_ptr)> OnDispatchError;
 
-  // While held (counted), received bytes and the loss of the device wait, as during a handler;
-  // the last release() hands them on at once, in the order they came. The station holds the port
-  // while it waits for a request or a command pause.
+  // While held (counted), received bytes and the loss of the device wait, as during a handler:
+  // each arrival is read at once and kept, and OnHeldArrival is told. releaseOne() hands on the
+  // oldest of them; the last release() hands on whatever is left, in the order it came. The
+  // station holds the port while it waits for a request or a command pause.
   void hold() { ++held_; }
   void release();
+  bool releaseOne();
   // Something arrived while held and waits for release().
-  bool holdingData() const { return held_ > 0 && (deferred_ || lostCode_.has_value()); }
+  bool holdingData() const { return held_ > 0 && (!heldArrivals_.empty() || deferred_); }
+  std::function<void()> OnHeldArrival;
 
   // Framers still linked when the port goes are unlinked, so that none keeps a dangling port.
   void link(TComDataPacket* framer) override;
@@ -82,7 +86,14 @@ class TComPort final : public PacketSource {
   int busy_ = 0;          // > 0 while a hand-over or a write runs
   bool deferred_ = false;  // bytes arrived while busy or held
   int held_ = 0;           // > 0 while the station holds the port
-  std::optional<int> lostCode_;  // the device vanished while held
+  // What arrived while held, oldest first: a chunk of bytes, or the device's loss.
+  struct HeldArrival {
+    std::string bytes;
+    std::optional<int> lostCode;
+  };
+  std::deque<HeldArrival> heldArrivals_;
+  bool lossHeld_ = false;
+  void handOn(const std::string& chunk);
 };
 
 }  // namespace reader

@@ -150,6 +150,26 @@ grep -v '^#' "$rules" | grep 'TAG+="uaccess"' | grep -q 'ATTRS{idVendor}=="0403"
 man_text=$(MANWIDTH=80 man -l "$root/usr/share/man/man1/brikkesjekk.1.gz" 2>&1) || fail "man page does not format"
 grep -q 'BRIKKESJEKK_EVENT_URL' <<<"$man_text" || fail "man page does not name the variables"
 
+# The hardening Debian's own programs get. Control-flow protection is not asked for: Debian 12's
+# toolchain marks none of its own programs with it.
+hardening=$(hardening-check --nocfprotection "$bin" 2>&1) || fail "hardening-check failed:
+$hardening"
+echo "$hardening"
+for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+    "Read-only relocations" "Immediate binding"; do
+  grep -q "^ $feature: yes" <<<"$hardening" || fail "the program lacks: $feature"
+done
+# hardening-check sees stack clash probes only in functions with a frame of a page or more; where
+# it finds none to judge by, the compiler's switches recorded in the program decide.
+if ! grep -q "^ Stack clash protection: yes" <<<"$hardening"; then
+  if grep -q "^ Stack clash protection: unknown" <<<"$hardening" &&
+      readelf -p .GCC.command.line "$bin" 2>/dev/null | grep -q -- '-fstack-clash-protection'; then
+    echo " Stack clash protection: compiled with -fstack-clash-protection (recorded switches)"
+  else
+    fail "the program lacks: Stack clash protection"
+  fi
+fi
+
 # lintian refuses nothing as root but says so; its errors fail the check, warnings are shown.
 lintian_out=$(lintian --fail-on error --allow-root "$deb" 2>&1) || fail "lintian reports errors"
 [ -z "$lintian_out" ] || echo "$lintian_out"

@@ -15,7 +15,7 @@ PACKAGES=(
   rapidjson-dev nlohmann-json3-dev libsimdjson-dev libexpat1-dev libpugixml-dev
   dpkg-dev file lintian desktop-file-utils man-db
   portaudio19-dev libasound2-dev libjack-jackd2-dev libcsv-dev
-  xvfb
+  devscripts xvfb libxcb1-dev
 )
 
 missing=()

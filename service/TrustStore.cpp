@@ -22,7 +22,9 @@ std::string lastOpenSslError() {
 
 }  // namespace
 
-TrustStore::TrustStore(std::optional<std::filesystem::path> extraCaFile) {
+TrustStore::TrustStore(std::optional<std::filesystem::path> extraCaFile) : extraCaFile_(std::move(extraCaFile)) {}
+
+void TrustStore::load() const {
   store_ = X509_STORE_new();
   if (!store_) {
     error_ = "Could not create the certificate store";
@@ -32,11 +34,21 @@ TrustStore::TrustStore(std::optional<std::filesystem::path> extraCaFile) {
   // it finds stays cached in this store.
   if (X509_STORE_set_default_paths(store_) != 1) ERR_clear_error();
   X509_STORE_set_flags(store_, X509_V_FLAG_TRUSTED_FIRST);
-  if (extraCaFile) {
-    if (X509_STORE_load_file(store_, extraCaFile->c_str()) != 1) {
-      error_ = "Could not load CA file " + extraCaFile->string() + ": " + lastOpenSslError();
+  if (extraCaFile_) {
+    if (X509_STORE_load_file(store_, extraCaFile_->c_str()) != 1) {
+      error_ = "Could not load CA file " + extraCaFile_->string() + ": " + lastOpenSslError();
     }
   }
+}
+
+X509_STORE* TrustStore::store() const {
+  std::call_once(loaded_, [this] { load(); });
+  return error_.empty() ? store_ : nullptr;
+}
+
+const std::string& TrustStore::loadError() const {
+  std::call_once(loaded_, [this] { load(); });
+  return error_;
 }
 
 TrustStore::~TrustStore() { X509_STORE_free(store_); }

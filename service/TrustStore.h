@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -25,13 +26,18 @@ public:
   // System store plus the file named by BRIKKESJEKK_CA_FILE when that is set and not empty.
   static std::shared_ptr<const TrustStore> fromEnvironment();
 
-  // The shared store, or null when loading failed (see loadError()).
-  X509_STORE* store() const { return error_.empty() ? store_ : nullptr; }
-  const std::string& loadError() const { return error_; }
+  // The shared store, or null when loading failed (see loadError()). The certificates are read
+  // at the first call (from any thread, once), not when the store is made: reading the system's
+  // bundle takes a noticeable part of a start-up that must show the window at once.
+  X509_STORE* store() const;
+  const std::string& loadError() const;
 
 private:
-  X509_STORE* store_ = nullptr;
-  std::string error_;
+  void load() const;
+  std::optional<std::filesystem::path> extraCaFile_;
+  mutable std::once_flag loaded_;
+  mutable X509_STORE* store_ = nullptr;
+  mutable std::string error_;
 };
 
 }  // namespace service

@@ -68,6 +68,7 @@ struct Station {
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     w->show();
     QTest::qWaitForWindowExposed(w.get());
+    QTest::qWaitFor([&] { return w->startUpFinished(); }, 20000);
     fill(w->mem);
     const auto& f = w->controls();
     f.cbeventuid->setCaption(formats::W("4711-Testløp Testklubb"));

@@ -50,7 +50,8 @@ struct Station {
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     w->show();
     // Without the simulated reader the end-to-end case would wait for ever.
-    if (!QTest::qWaitForWindowExposed(w.get()) || !w->ComPort1().connected()) {
+    if (!QTest::qWaitForWindowExposed(w.get()) ||
+        !QTest::qWaitFor([&] { return w->startUpFinished(); }, 20000) || !w->ComPort1().connected()) {
       throw std::runtime_error("the station did not come up with the simulated reader");
     }
     auto& mem = w->mem;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "support/StationStart.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
 #include "support/Operator.h"
@@ -29,8 +30,7 @@ class WindowFixture : public ::testing::Test {
     qunsetenv("BRIKKESJEKK_SERVICE_URL");
     qunsetenv("BRIKKESJEKK_JOURNAL_URL");
     w = std::make_unique<app::TfBrenuReridavuzuv>();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   }

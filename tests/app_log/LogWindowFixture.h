@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/StationStart.h"
 #include "CsvFile.h"
 #include "ServiceSimulator.h"
 #include "app/CheckLog.h"
@@ -95,8 +96,7 @@ class LogWindow : public ::testing::Test {
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     played.clear();
     w->setVerdictPlayer(std::make_unique<RecordingPlayer>(&played));
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "support/StationStart.h"
 #include "ServiceSimulator.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
@@ -67,8 +68,7 @@ class OperatorWindow : public ::testing::Test {
     support::pointStationAt(*services);
 
     w = std::make_unique<app::TfBrenuReridavuzuv>();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     activate();
     ASSERT_TRUE(w->ComPort1().connected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return f().lbusb2->caption() == "ECU"; }, 2000));

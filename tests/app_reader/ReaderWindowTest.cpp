@@ -11,11 +11,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <memory>
 #include <string>
 
+#include "support/StationStart.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
 #include "reader/TComPort.h"
@@ -71,8 +74,7 @@ class ReaderWindow : public ::testing::Test {
 
   void startStation() {
     w = std::make_unique<app::TfBrenuReridavuzuv>();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
   }
 
   // Started with the reader found and its answer to the after-open command handled.
@@ -132,6 +134,16 @@ TEST_F(ReaderWindow, StartUpFindsTheReaderAndSendsTheAfterOpenCommandWithPauses)
   EXPECT_EQ(f().LMDButton1->caption(), "");
   EXPECT_EQ(f().LMDButton1->geometry().left(), 265);
   EXPECT_EQ(f().LMDButton1->geometry().width(), 25);
+
+  // This port's name is longer than the room before "ECU": cut short of it, whole as the
+  // strip's tooltip. A short name is drawn whole, with no tooltip.
+  EXPECT_LE(f().lbusb->geometry().right(), f().lbusb2->x() - 6);
+  EXPECT_TRUE(f().lbusb->elided());
+  EXPECT_EQ(f().pnUsbok->toolTip(), QString::fromStdString(name_));
+  support::saveScreenshot(f().pnUsbok, "reader-long-port-name");
+  f().lbusb->setCaption("ttyUSB0");
+  EXPECT_FALSE(f().lbusb->elided());
+  EXPECT_TRUE(f().pnUsbok->toolTip().isEmpty());
 }
 
 TEST_F(ReaderWindow, NoReaderPluggedInLeavesTheSearchButton) {
@@ -370,14 +382,22 @@ class RefusedOpen : public ReaderWindow {
   }
 
   // Starts the station while the reader's port refuses to open; the error box is answered.
+  // The box comes over the window, which is on screen already in its opening state.
   void startRefused(ModalDriver& driver, const QString& screenshot = {}) {
-    driver.then([screenshot](QWidget* box) {
-      if (!screenshot.isEmpty()) support::saveScreenshot(box, screenshot);
+    bool overTheWindow = false;
+    driver.then([&, screenshot](QWidget* box) {
+      overTheWindow = w && w->isVisible() && w->windowHandle()->isExposed() &&
+                      f().lbusb->caption() == formats::W("Ikke tilkoblet");
+      if (!screenshot.isEmpty()) {
+        support::saveScreenshot(box->screen()->grabWindow(0), screenshot + "-over-window");
+        support::saveScreenshot(box, screenshot);
+      }
       ModalDriver::clickButton("OK")(box);
     });
     startStation();
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.handled() == 1; }, 3000));
     EXPECT_EQ(driver.seen()[0].objectName, "ErrorBox");
+    EXPECT_TRUE(overTheWindow);
   }
 
   // The error box showed the port error and, where there is one, the cause and its fix.

@@ -105,7 +105,8 @@ TEST_F(OwnerLookup, EmptyReplyAndFailedRequestsChangeOnlyTheOwnerPanel) {
   const std::vector<Row> rows = {
       {"no record of the chip", {}, {"Ikke funnet", "Vent..", ".", " "}, kRed, std::nullopt, nullptr},
       {"error status", {.status = 500},
-       {found, "Feil fra serveren: HTTP/1.1 500 Internal Server Error", "", ""}, kYellow, Kind::ServerError, nullptr},
+       {found, "Feil fra serveren: HTTP/1.1 500 Internal Server Error", "", ""}, kYellow, Kind::ServerError,
+       "owner-lookup-long-cause"},
       {"connection broken mid-reply", {.dropAfterHeaders = true},
        {found, "Ingen kontakt med serveren", "", ""}, kYellow, Kind::NoContact, nullptr},
       {"a reply that trickles", {.trickle = milliseconds(200)},
@@ -117,6 +118,7 @@ TEST_F(OwnerLookup, EmptyReplyAndFailedRequestsChangeOnlyTheOwnerPanel) {
       {"a redirect to plain http", {.redirectToHttp = true},
        {found, "Feil fra serveren: HTTP/1.1 302 Found", "", ""}, kYellow, Kind::ServerError, nullptr},
   };
+  bool cut = false;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     sim->setFaults(SimHost::Service, row.faults);
@@ -140,13 +142,20 @@ TEST_F(OwnerLookup, EmptyReplyAndFailedRequestsChangeOnlyTheOwnerPanel) {
     EXPECT_TRUE(registrationHidden());
     EXPECT_TRUE(w->Timer1.enabled());
     EXPECT_TRUE(w->Timer2.enabled());
+    // A cause too long for the panel is cut at its edge and is the panel's tooltip whole.
+    EXPECT_LE(f().lbfornavn->geometry().right(), f().pnEier->width() - 10);
+    EXPECT_EQ(f().pnEier->toolTip(),
+              f().lbfornavn->elided() ? QString::fromStdString(formats::cp1252ToUtf8(row.texts[1])) : QString());
+    cut = cut || f().lbfornavn->elided();
     if (row.screenshot) support::saveScreenshot(w.get(), row.screenshot);
   }
+  EXPECT_TRUE(cut) << "every cause fits: this test no longer shows the cut";
   // The next lookup that gets an answer clears the failure.
   sim->clearFaults();
   checkWith("4123451");
   EXPECT_EQ(f().lbStartnr->caption(), "101");
   EXPECT_FALSE(w->ownerLookupFailure);
+  EXPECT_TRUE(f().pnEier->toolTip().isEmpty());
 }
 
 TEST_F(OwnerLookup, AnUntrustedCertificateIsNamedAsTheCause) {

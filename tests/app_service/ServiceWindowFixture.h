@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/StationStart.h"
 #include "CannedReplyServer.h"
 #include "ServiceSimulator.h"
 #include "app/TfBrenuReridavuzuv.h"
@@ -95,8 +96,7 @@ class ServiceWindow : public ::testing::Test {
             QByteArray::fromStdString(journalUrl.empty() ? sim->journalUrl() : journalUrl));
     qputenv("BRIKKESJEKK_CA_FILE", QByteArray::fromStdString(sim->caFile().string()));
     w = std::make_unique<app::TfBrenuReridavuzuv>();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   }

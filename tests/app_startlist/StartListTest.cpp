@@ -255,7 +255,7 @@ TEST_F(StartList, ReloadWithNoEventSendsAnEmptyEventUid) {
   EXPECT_TRUE(w->mem.isOpen());
 }
 
-TEST_F(StartList, RefusedCredentialsShowTheErrorAndLeaveTheWaitingText) {
+TEST_F(StartList, RefusedCredentialsShowTheErrorAndNoParticipants) {
   chooseEvent();
   ModalDriver driver;
   bool imageHiddenAtError = false;
@@ -273,11 +273,12 @@ TEST_F(StartList, RefusedCredentialsShowTheErrorAndLeaveTheWaitingText) {
   EXPECT_EQ(box.title, "Brenu Vavava brikkesjekk");
   EXPECT_TRUE(box.shows("HTTP/1.1 401 Unauthorized.")) << box.texts.join('|').toStdString();
   EXPECT_TRUE(imageHiddenAtError);
-  EXPECT_EQ(waitingAtError, "Vent mens deltakere hentes");
+  // The download has ended: no table, so no count and no waiting text either.
+  EXPECT_EQ(waitingAtError, "Ingen deltakere");
 
   EXPECT_TRUE(switchOn());
   EXPECT_TRUE(f().blantall->isVisible());
-  EXPECT_EQ(f().blantall->caption(), "Vent mens deltakere hentes");
+  EXPECT_EQ(f().blantall->caption(), "Ingen deltakere");
   EXPECT_FALSE(f().lblokal->isVisible());
   EXPECT_FALSE(f().Image1->isVisible());
   EXPECT_FALSE(w->mem.isOpen());
@@ -319,6 +320,8 @@ TEST_F(StartList, FailedReloadLeavesNoStaleTableForLocalChecks) {
     EXPECT_FALSE(w->mem.isOpen());
     EXPECT_EQ(w->mem.recordCount(), 0u);
     EXPECT_FALSE(f().Image1->isVisible());
+    // Not the count of the table that went.
+    EXPECT_EQ(f().blantall->caption(), "Ingen deltakere");
 
     typeAndEnter("4123451");
     ASSERT_EQ(driver.handled(), 2);
@@ -339,22 +342,22 @@ TEST_F(StartList, UnusableRepliesEndInTheErrorBox) {
     const char* message;
     bool opened;         // the table was emptied before the failure
     std::size_t rows;    // rows appended before it
-    const char* count;   // the count text afterwards
+    const char* count;   // the count text afterwards: the rows the table holds, if any
   };
   const char* kNoJson = "Startlisten kan ikke brukes: svaret fra tjenesten er ikke gyldig JSON.";
   const char* kNoList = "Startlisten kan ikke brukes: svaret fra tjenesten har ingen deltakerliste.";
   const Row rows[] = {
-      {"Ingen tilgang", kNoJson, false, 0, "Antall deltakere:7"},
-      {"", kNoJson, false, 0, "Antall deltakere:7"},
-      {R"({"ClientUID": {"startnummer": 1}})", kNoList, false, 0, "Antall deltakere:7"},
-      {R"({"Feil": "Ukjent bruker"})", kNoList, false, 0, "Antall deltakere:7"},
+      {"Ingen tilgang", kNoJson, false, 0, "Ingen deltakere"},
+      {"", kNoJson, false, 0, "Ingen deltakere"},
+      {R"({"ClientUID": {"startnummer": 1}})", kNoList, false, 0, "Ingen deltakere"},
+      {R"({"Feil": "Ukjent bruker"})", kNoList, false, 0, "Ingen deltakere"},
       // A closing quote sorts before ".", so the error box adds no period.
       {R"([{"startnummer": 1, "fornavn": "A", "etternavn": "B", "chipid": "1", "chipid2": null},
           {"startnummer": 2, "fornavn": "C", "etternavn": "D", "chipid": "2"}])",
        "Startlisten kan ikke brukes: deltaker nr. 2 mangler \"chipid2\"", true, 1,
-       "Antall deltakere:2"},
-      {R"(["4123451"])", "Startlisten kan ikke brukes: deltaker nr. 1 er ikke et objekt.", true, 0,
        "Antall deltakere:1"},
+      {R"(["4123451"])", "Startlisten kan ikke brukes: deltaker nr. 1 er ikke et objekt.", true, 0,
+       "Antall deltakere:0"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.body);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/StationStart.h"
 #include "ServiceSimulator.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
@@ -96,8 +97,7 @@ class StartListWindow : public ::testing::Test {
   void createWindow() {
     w.reset();
     w = std::make_unique<app::TfBrenuReridavuzuv>();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     sim->clearRequests();

@@ -18,12 +18,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <qpa/qwindowsysteminterface.h>
 
+#include "support/StationStart.h"
 #include "ServiceSimulator.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
@@ -90,6 +92,10 @@ class Watcher : public QObject {
       look_();
       return true;
     }
+    if (event->type() == QEvent::Expose && !firstExposed) {
+      auto* window = qobject_cast<QWindow*>(target);
+      if (window && window->isExposed()) firstExposed = Clock::now();
+    }
     if (event->type() == QEvent::Paint) {
       std::lock_guard lock(mutex);
       paints.push_back(Clock::now());
@@ -101,6 +107,7 @@ class Watcher : public QObject {
   std::vector<Clock::duration> pingLatencies;
   std::vector<Clock::time_point> paints;
   bool busyPointer = true;
+  std::optional<Clock::time_point> firstExposed;
 
  private:
   std::function<void()> look_;
@@ -135,8 +142,7 @@ class WindowWait : public ::testing::Test {
     reader.presentAsUsb(sysfs, dev, "ttyUSBwait" + std::to_string(::getpid()));
 
     w = std::make_unique<app::TfBrenuReridavuzuv>();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     ASSERT_TRUE(w->ComPort1().connected());
@@ -148,6 +154,7 @@ class WindowWait : public ::testing::Test {
     auto handler = w->ComDataPacket1().OnPacket;
     w->ComDataPacket1().OnPacket = [this, handler](reader::TComDataPacket& framer, std::string_view packet) {
       packets.push_back({std::string(packet), Clock::now()});
+      if (packet.find("IECU") == std::string_view::npos) handled.push_back("chip");
       handler(framer, packet);
     };
     QObject::connect(f().Edit1, &ui::Edit::keyPressed, w.get(), [this](char& key) {
@@ -218,6 +225,40 @@ class WindowWait : public ::testing::Test {
     operatorThread.join();
   }
 
+  // Once `started` holds, sends 250 ms apart: the key "8", a chip, the key "9" and Enter, while
+  // `blocking` (a handler that waits about two seconds) runs; returns once all are handled.
+  void interleaveDuring(const std::function<void()>& blocking, const std::function<bool()>& started) {
+    QObject::connect(f().Edit1, &ui::Edit::keyPressed, w.get(), [this](char& key) {
+      // The station's own handler ran first and swallowed Enter.
+      handled.push_back(key == '\0' ? "Enter" : std::string(1, key));
+    });
+    QWindow* window = w->windowHandle();
+    const auto key = [window](Qt::Key code, const QString& text) {
+      QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          window, QEvent::KeyPress, code, Qt::NoModifier, text);
+      QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+          window, QEvent::KeyRelease, code, Qt::NoModifier, text);
+    };
+    std::thread operatorThread([&] {
+      const auto deadline = Clock::now() + 10s;
+      while (!started() && Clock::now() < deadline) std::this_thread::sleep_for(2ms);
+      std::this_thread::sleep_for(250ms);
+      key(Qt::Key_8, QStringLiteral("8"));
+      std::this_thread::sleep_for(250ms);
+      reader.sendChip("4123469", "4123469", 300);
+      std::this_thread::sleep_for(250ms);
+      key(Qt::Key_9, QStringLiteral("9"));
+      std::this_thread::sleep_for(250ms);
+      key(Qt::Key_Return, QStringLiteral("\r"));
+    });
+    blocking();
+    returned = Clock::now();
+    operatorThread.join();
+    // Nothing of it was handled during the wait.
+    EXPECT_TRUE(handled.empty()) << handled.size();
+    QTest::qWaitFor([&] { return handled.size() >= 4; }, 5000);
+  }
+
   // The checks shared by every kind of wait, once what waited has been handled.
   void expectWindowAnsweredAndInputWaited(int periodsBefore) {
     EXPECT_GE(waited, 2900ms);
@@ -280,6 +321,7 @@ class WindowWait : public ::testing::Test {
   std::vector<Clock::time_point> exposesSent;
   std::vector<Packet> packets;
   std::vector<Clock::time_point> keyHandled;
+  std::vector<std::string> handled;  // chips and keys, in the order the window handled them
   std::vector<Clock::time_point> ticks;
   Clock::time_point returned;
   Clock::duration waited{};
@@ -364,6 +406,120 @@ TEST_F(WindowWait, StalledStartListDownloadShowsNoTraceOfTheLoginForm) {
   ASSERT_FALSE(onScreen.isNull());
   EXPECT_EQ(differingPixels(onScreen, fresh), 0);
   EXPECT_EQ(f().blantall->caption(), formats::W("Antall deltakere:2"));
+}
+
+// What waits is handed on in the order it came, interleaved across the keyboard and the reader:
+// the first key's effect, then the chip's check, then the second key and Enter.
+TEST_F(WindowWait, KeysAndAChipDuringAStalledLookupAreHandledInTheOrderTheyCame) {
+  f().Edit1->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Edit1->hasFocus(); }, 2000));
+  f().Edit1->setCaption("4123451");
+  const std::size_t before = sim->requests(SimHost::Service).size();
+  sim->setFaults(SimHost::Service, {.stall = 2000ms});
+  interleaveDuring([&] { w->Button1Click(); }, [&] {
+    if (sim->requests(SimHost::Service).size() == before) return false;
+    sim->clearFaults();
+    return true;
+  });
+  EXPECT_EQ(handled, (std::vector<std::string>{"8", "chip", "9", "Enter"}));
+  // The chip's check replaced the field and looked its owner up; "9" went after its number.
+  EXPECT_EQ(f().Edit1->caption(), "41234699");
+  std::vector<std::string> lookups;
+  for (const auto& request : sim->requests(SimHost::Service)) lookups.push_back(request.target);
+  ASSERT_GE(lookups.size(), before + 2);
+  EXPECT_NE(lookups[before + 1].find("4123469"), std::string::npos) << lookups[before + 1];
+}
+
+TEST_F(WindowWait, KeysAndAChipDuringReaderCommandPausesAreHandledInTheOrderTheyCame) {
+  f().Edit1->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f().Edit1->hasFocus(); }, 2000));
+  f().Edit1->setCaption("");
+  app::TfBrenuReridavuzuv::readerCommandPause = 250ms;
+  reader.clearReceived();
+  f().NLDOnOffSwitch1->setOff(false);
+  interleaveDuring([&] { w->NLDOnOffSwitch1Click(); }, [&] { return !reader.received().empty(); });
+  EXPECT_EQ(reader.receivedText(), "/CD250\r");
+  EXPECT_EQ(handled, (std::vector<std::string>{"8", "chip", "9", "Enter"}));
+  EXPECT_EQ(f().Edit1->caption(), "41234699");
+}
+
+// Start-up with the event list host stalled and a reader plugged in: the window is on screen in
+// its opening state at once and answers while the reader's command pauses and the stalled request
+// run; a key typed meanwhile is handled afterwards.
+TEST(WindowFirst, StalledEventListHostAndReaderDoNotKeepTheWindowOutOfSight) {
+  QTemporaryDir roots;
+  ASSERT_TRUE(roots.isValid());
+  const std::string sysfs = (roots.path() + "/sys").toStdString();
+  const std::string dev = (roots.path() + "/dev").toStdString();
+  qputenv("BRIKKESJEKK_SYSFS_ROOT", QByteArray::fromStdString(sysfs));
+  qputenv("BRIKKESJEKK_DEV_ROOT", QByteArray::fromStdString(dev));
+  servicesim::ServiceSimulator::Options options;
+  options.fixtureText = kFixture;
+  servicesim::ServiceSimulator sim(options);
+  support::pointStationAt(sim);
+  sim.setFaults(SimHost::Event, {.stall = 2500ms});
+  readersim::ReaderSimulator reader;
+  reader.presentAsUsb(sysfs, dev, "ttyUSBfirst" + std::to_string(::getpid()));
+  app::TfBrenuReridavuzuv::readerCommandPause = 150ms;
+  QInputDevice::primaryKeyboard();
+
+  std::unique_ptr<app::TfBrenuReridavuzuv> w;
+  QImage onScreen, fresh;
+  std::string eventBoxMidStall;
+  Watcher watcher([&] {
+    onScreen = w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    eventBoxMidStall = w->controls().cbeventuid->caption();
+    support::saveScreenshot(QPixmap::fromImage(onScreen), "startup-event-list-stalled");
+  });
+
+  const auto start = Clock::now();
+  w = std::make_unique<app::TfBrenuReridavuzuv>();
+  std::vector<std::string> keys;
+  QObject::connect(w->controls().Edit1, &ui::Edit::keyPressed, w.get(), [&](char& key) {
+    keys.push_back(std::string(1, key) + (w->startUpFinished() ? " after" : " during"));
+  });
+  // While start-up waits: pings answered, a look at the screen, then a key.
+  w->winId();
+  QWindow* window = w->windowHandle();
+  std::thread operatorThread([&] {
+    while (sim.requests(SimHost::Event).empty() && Clock::now() - start < 10s) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 20; ++i) {
+      QCoreApplication::postEvent(window, new StampedEvent(kPing));
+      if (i == 10) QCoreApplication::postEvent(window, new QEvent(kLook));
+      std::this_thread::sleep_for(50ms);
+    }
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  });
+  w->show();
+  w->controls().Edit1->setFocus();
+  // On screen long before the reader's pauses (8 x 150 ms) and the stalled request are over.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.firstExposed.has_value(); }, 10000));
+  EXPECT_LT(*watcher.firstExposed - start, 1000ms);
+
+  const bool finished = QTest::qWaitFor([&] { return w->startUpFinished(); }, 10000);
+  operatorThread.join();
+  ASSERT_TRUE(finished);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !keys.empty(); }, 3000));
+
+  EXPECT_TRUE(w->ComPort1().connected());
+  EXPECT_EQ(w->controls().cbeventuid->caption(), "Velg arrangement");
+  // The key waited for the stalled request and was handled after it.
+  EXPECT_EQ(keys, std::vector<std::string>{"7 after"});
+  {
+    std::lock_guard lock(watcher.mutex);
+    ASSERT_GE(watcher.pingLatencies.size(), 15u);
+    for (auto latency : watcher.pingLatencies) EXPECT_LT(latency, 100ms);
+  }
+  // Mid-stall the screen showed the window as it paints itself, "Velg løp" still in the box.
+  ASSERT_FALSE(onScreen.isNull());
+  EXPECT_EQ(differingPixels(onScreen, fresh), 0);
+  EXPECT_EQ(eventBoxMidStall, formats::W("Velg løp"));
+  w.reset();
+  app::TfBrenuReridavuzuv::readerCommandPause = 50ms;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "support/StationStart.h"
 #include "ServiceSimulator.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
@@ -65,8 +66,7 @@ class DemoReaderPanel : public ::testing::Test {
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     w = std::make_unique<app::TfBrenuReridavuzuv>();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     ASSERT_TRUE(w->ComPort1().connected());
     ASSERT_TRUE(QTest::qWaitFor([&] { return f().lbusb2->caption() == "ECU"; }, 5000));
   }

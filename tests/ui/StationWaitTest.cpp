@@ -2,14 +2,21 @@
 // and objects deleted later by the handler that waits.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QInputDevice>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <qpa/qwindowsysteminterface.h>
 
 #include "support/ModalDriver.h"
 #include "ui/StationApplication.h"
@@ -99,6 +106,90 @@ TEST(StationWait, TimersFallingDueDuringAWaitFireAfterIt) {
   });
   EXPECT_EQ(ticksDuringWait, 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
+}
+
+// Keys and the arrivals of two held sources, one that tells each arrival (releaseOne) and one
+// that only says it is holding something, are handed on in the order they came.
+TEST(StationWait, WhatWaitsIsHandedOnInTheOrderItArrivedAcrossInputAndSources) {
+  QInputDevice::primaryKeyboard();
+  QLineEdit edit;
+  edit.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+  edit.setFocus();
+  std::vector<std::string> order;
+  QObject::connect(&edit, &QLineEdit::textEdited, [&](const QString& text) {
+    order.push_back("key " + text.right(1).toStdString());
+  });
+
+  int heldTold = 0;
+  std::deque<std::string> told;
+  const auto handOnTold = [&] {
+    if (told.empty()) return false;
+    order.push_back(told.front());
+    told.pop_front();
+    return true;
+  };
+  const int toldId = StationWait::addHeldSource({[&] { ++heldTold; },
+                                                 [&] {
+                                                   --heldTold;
+                                                   while (handOnTold()) {
+                                                   }
+                                                 },
+                                                 [&] { return !told.empty(); }, handOnTold});
+  bool heldSeen = false;
+  std::vector<std::string> seen;
+  const int seenId = StationWait::addHeldSource({[&] { heldSeen = true; },
+                                                 [&] {
+                                                   heldSeen = false;
+                                                   for (const std::string& item : seen) order.push_back(item);
+                                                   seen.clear();
+                                                 },
+                                                 [&] { return !seen.empty(); }});
+
+  QWindow* window = edit.windowHandle();
+  const auto arrive = [&](std::string item, bool tells) {
+    QMetaObject::invokeMethod(qApp, [&, item, tells] {
+      if (tells && heldTold > 0) {
+        told.push_back(item);
+        StationWait::noteArrival(toldId);
+      } else if (!tells && heldSeen) {
+        seen.push_back(item);
+      } else {
+        order.push_back(item);
+      }
+    }, Qt::QueuedConnection);
+  };
+  const auto key = [window](Qt::Key code, const char* text) {
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, QEvent::KeyPress, code, Qt::NoModifier, QString::fromLatin1(text));
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, QEvent::KeyRelease, code, Qt::NoModifier, QString::fromLatin1(text));
+  };
+  std::size_t handedOnDuringWait = 99;
+  std::thread outside([&] {
+    std::this_thread::sleep_for(100ms);
+    arrive("told 1", true);
+    std::this_thread::sleep_for(100ms);
+    key(Qt::Key_X, "x");
+    std::this_thread::sleep_for(100ms);
+    arrive("seen 1", false);
+    std::this_thread::sleep_for(100ms);
+    arrive("told 2", true);
+    std::this_thread::sleep_for(100ms);
+    key(Qt::Key_Y, "y");
+  });
+  runAsHandler([&] {
+    StationWait::pause(800ms);
+    handedOnDuringWait = order.size();
+  });
+  outside.join();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() >= 5; }, 3000));
+  EXPECT_EQ(handedOnDuringWait, 0u);
+  EXPECT_EQ(order, (std::vector<std::string>{"told 1", "key x", "seen 1", "told 2", "key y"}));
+  EXPECT_EQ(heldTold, 0);
+  EXPECT_FALSE(heldSeen);
+  StationWait::removeHeldSource(toldId);
+  StationWait::removeHeldSource(seenId);
 }
 
 }  // namespace
