@@ -76,7 +76,7 @@ void TfBrenuReridavuzuv::createOutboxLink() {
     refreshOutbox();
   } catch (const OutboxError& error) {
     // Said once the window is up, with the configuration problems' message box.
-    configurationProblems_.push_back({"BRIKKESJEKK_DATA_DIR", error.what()});
+    configurationProblems_.push_back({"BRIKKESJEKK_DATA_DIR", error.what(), {}, 0});
   }
 }
 

@@ -10,13 +10,14 @@
 #include "app/TfBrenuReridavuzuv.h"
 #include "ui/Edit.h"
 #include "ui/StationApplication.h"
+#include "support/StationStart.h"
 
 namespace {
 
 int runStationUntilKilled(int argc, char** argv) {
   ui::StationApplication app(argc, argv);
   app::TfBrenuReridavuzuv w;
-  w.show();
+  if (!support::showAndStart(w)) return 3;
   w.brukernavn = "ola";
   w.passord = "hemmelig 1";
   const ui::MainForm& f = w.controls();

@@ -39,6 +39,7 @@
 #include "ui/OnOffSwitch.h"
 #include "ui/OverviewWindow.h"
 #include "ui/SpeedButton.h"
+#include "support/StationStart.h"
 
 QT_BEGIN_NAMESPACE
 // Readable failures for the lists' rows.
@@ -127,8 +128,7 @@ class Overview : public ::testing::Test {
     support::pointStationAt(*sim);
     w = std::make_unique<app::TfBrenuReridavuzuv>();
     w->setVerdictPlayer(nullptr);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   }

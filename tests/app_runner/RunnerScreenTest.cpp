@@ -32,6 +32,7 @@
 #include "ui/RunnerColours.h"
 #include "ui/RunnerWindow.h"
 #include "ui/Text.h"
+#include "support/StationStart.h"
 
 namespace {
 
@@ -109,8 +110,7 @@ class RunnerScreen : public ::testing::Test {
 
   void openStation() {
     w = std::make_unique<app::TfBrenuReridavuzuv>();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     f().cbeventuid->setCaption(W("4711-Testløp Ørsta IL"));

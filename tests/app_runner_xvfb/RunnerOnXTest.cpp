@@ -17,6 +17,7 @@
 #include "ui/Colours.h"
 #include "ui/Edit.h"
 #include "ui/RunnerWindow.h"
+#include "support/StationStart.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ class RunnerOnX : public ::testing::Test {
       qunsetenv(name);
     }
     w = std::make_unique<app::TfBrenuReridavuzuv>();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(support::showAndStart(*w));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   }

@@ -29,6 +29,7 @@
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Panel.h"
+#include "support/StationStart.h"
 
 namespace {
 
@@ -179,8 +180,7 @@ TEST_F(PracticeMode, ADemoChipFromThePanelGetsItsVerdictAndClosingEndsEverything
   EXPECT_FALSE(leftIn(temp_.path()).isEmpty()) << "the helpers' folders are under TMPDIR";
 
   auto w = std::make_unique<app::TfBrenuReridavuzuv>(app::StationSetup{false, true, true});
-  w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  ASSERT_TRUE(support::showAndStart(*w));
   const ui::MainForm& f = w->controls();
   EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" – ØVINGSMODUS"))) << w->windowTitle().toStdString();
   auto* marker = w->findChild<ui::Panel*>(QStringLiteral("pnOvingsmodus"));
