@@ -50,6 +50,9 @@ void forEachUnit(std::string_view bytes, F unit) {
 // A stored text as Windows-1252. A surrogate pair is one character (and never in Windows-1252),
 // a lone surrogate is a character missing from it as well.
 std::string textToCp1252(std::string_view bytes) {
+  // Most texts of a reply (names, clubs, numbers as text) are plain ASCII, which is the same
+  // bytes in Windows-1252.
+  if (isAscii(bytes)) return std::string(bytes);
   std::string out(bytes.size(), '\0');
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
