@@ -8,11 +8,10 @@
 
 #include "app/CheckLog.h"
 #include "app/ConfigFile.h"
-#include "app/StartOverview.h"
 #include "app/OutboxListWindow.h"
 #include "app/OutboxSender.h"
 #include "app/OutboxStore.h"
-#include "ui/RunnerWindow.h"
+#include "app/StartOverview.h"
 #include "app/VerdictSound.h"
 #include "formats/Cp1252.h"
 #include "reader/TComPort.h"
@@ -25,6 +24,7 @@
 #include "ui/MessageBox.h"
 #include "ui/OnOffSwitch.h"
 #include "ui/Panel.h"
+#include "ui/RunnerWindow.h"
 #include "ui/SpeedButton.h"
 #include "ui/StationApplication.h"
 
