@@ -174,7 +174,7 @@ JsonParser::JsonParser(std::string_view text, JsonArena& arena)
 
 JsonParser::~JsonParser() = default;
 
-void JsonParser::Pending::grow() { chunks_.push_back(std::make_unique_for_overwrite<JsonValue[]>(kPiece)); }
+void JsonParser::Pending::grow() { chunks_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(kPiece)); }
 
 void JsonParser::Pending::copyOut(std::size_t from, std::size_t n, JsonValue* to) const {
   while (n > 0) {

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "formats/JsonArena.h"
@@ -66,7 +68,7 @@ class JsonParser {
     void push(JsonValue v) {
       if ((size_ & (jsonblocks::kPiece - 1)) == 0 && (size_ >> jsonblocks::kPieceShift) == chunks_.size())
         grow();
-      chunks_[size_ >> jsonblocks::kPieceShift][size_ & (jsonblocks::kPiece - 1)] = v;
+      std::memcpy(&chunks_[size_ >> jsonblocks::kPieceShift][size_ & (jsonblocks::kPiece - 1)], &v, sizeof v);
       ++size_;
     }
     std::size_t size() const { return size_; }
@@ -76,7 +78,10 @@ class JsonParser {
 
    private:
     void grow();
-    std::vector<std::unique_ptr<JsonValue[]>> chunks_;
+    // Raw words, not values: a chunk is written before it is read, and constructing its 4,096
+    // values first would cost a small document (an event list) more than reading it.
+    static_assert(sizeof(JsonValue) == sizeof(std::uint64_t) && std::is_trivially_copyable_v<JsonValue>);
+    std::vector<std::unique_ptr<std::uint64_t[]>> chunks_;
     std::size_t size_ = 0;
   };
 
