@@ -37,27 +37,9 @@ class OutboxWindow : public startlisttest::StartListWindow {
     app::OutboxSender::longestRetry = std::chrono::milliseconds(300'000);
   }
 
-  // The unknown-chip entry as the owner lookup leaves it for a chip nobody carries, with a start
-  // number typed into it.
-  void showUnknownChipEntry(const std::string& bib, const std::string& chip) {
-    chooseEvent();
-    f().Edit1->setCaption(chip);
-    f().pnEier->show();
-    f().lbukjent->show();
-    f().edukjent->show();
-    f().btukjent->show();
-    f().edukjent->setCaption(bib);
-    f().edukjent->setFocus();
-    QTest::qWait(0);
-  }
-
   void registerChip(const std::string& bib, const std::string& chip) {
     showUnknownChipEntry(bib, chip);
     QTest::mouseClick(f().btukjent, Qt::LeftButton);
-  }
-
-  bool entryVisible() const {
-    return f().lbukjent->isVisible() && f().edukjent->isVisible() && f().btukjent->isVisible();
   }
 
   std::vector<app::OutboxEntry> outboxEntries() { return w->outbox().entries(); }

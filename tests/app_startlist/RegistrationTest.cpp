@@ -19,28 +19,6 @@ using support::closedPort;
 
 class Registration : public StartListWindow {
  protected:
-  // The unknown-chip entry as the owner lookup leaves it for a chip nobody carries, with a start
-  // number typed into it.
-  void showUnknownChipEntry(const std::string& bib, const std::string& chip = "4123477") {
-    chooseEvent();
-    f().Edit1->setCaption(chip);
-    f().pnEier->show();
-    f().lbukjent->show();
-    f().edukjent->show();
-    f().btukjent->show();
-    f().edukjent->setCaption(bib);
-    // The lookup leaves the focus in the start number field.
-    f().edukjent->setFocus();
-    QTest::qWait(0);
-  }
-
-  bool entryVisible() const {
-    return f().lbukjent->isVisible() && f().edukjent->isVisible() && f().btukjent->isVisible();
-  }
-  bool entryHidden() const {
-    return !f().lbukjent->isVisible() && !f().edukjent->isVisible() && !f().btukjent->isVisible();
-  }
-
   void clickRegister() { QTest::mouseClick(f().btukjent, Qt::LeftButton); }
 };
 
