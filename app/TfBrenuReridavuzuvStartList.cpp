@@ -2,12 +2,12 @@
 // registration of a chip that the service knows no owner for.
 #include <string>
 
+#include "app/OutboxStore.h"
 #include "app/StartOverview.h"
 #include "app/TfBrenuReridavuzuv.h"
 #include "formats/Cp1252.h"
 #include "formats/JsonDocument.h"
 #include "formats/JsonValue.h"
-#include "app/OutboxStore.h"
 #include "service/EHttpProtocolError.h"
 #include "service/EServiceError.h"
 #include "service/RequestBounds.h"
